@@ -4,21 +4,11 @@
 
 #include "platform/host.h"
 #include "serial/device_codes.h"
+#include "serial/link_messages.h"
 
 namespace serial {
 
 namespace {
-constexpr unsigned kPromptEvery = 20;
-
-constexpr const char* kNotRespondingPrompt =
-    "Warning: The Talvex Unit is not responding.\nYou may wait to see if it recovers, or cancel the operation "
-    "and try again.\n\nWould you like to cancel the transmission?";
-
-// One box instead of a prompt every 20 instant failures.
-constexpr const char* kDisconnectedMessage =
-    "The connection to the device was lost: the serial port reports that the device is no longer there.  "
-    "\n\nPlease check the cable and the adapter, then disable and activate the port again.";
-
 std::string ShortWriteWarning(size_t written, uint32_t error) {
   return "Warning: Serial port is not accepting transmission.  Bytes written: " + std::to_string(written) +
          ", Error code: " + std::to_string(error);

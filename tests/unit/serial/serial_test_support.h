@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class ScriptedPort : public platform::SerialPort {
   std::deque<platform::IoResult> writeResults;  // per write; afterwards every write is whole
   std::vector<std::vector<uint8_t>> writes;
   int reads = 0;
+  std::function<void(int reads)> onRead;  // called at every read, before it answers
 
   uint32_t GetState(platform::PortSettings& settings) override {
     settings = state;
@@ -45,6 +47,7 @@ class ScriptedPort : public platform::SerialPort {
   uint32_t SetTimeouts(const platform::PortTimeouts&) override { return 0; }
   platform::IoResult Read(uint8_t* buffer, size_t n) override {
     ++reads;
+    if (onRead) onRead(reads);
     platform::IoResult result;
     if (replies.empty() || n == 0) return result;
     const Reply reply = replies.front();
