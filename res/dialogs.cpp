@@ -60,12 +60,45 @@ constexpr ControlTemplate kLogControls[] = {
      st::kMultiline | st::kReadOnly | st::kWantReturn | st::kAutoVScroll | st::kVScroll | st::kBorder | st::kSunken},
 };
 
+// The "Version OK?" boxes show the checks' verdicts; a click does not change them.
+constexpr uint32_t kVerdictBox = st::kThreeState | st::kTabStop;
+
+constexpr ControlTemplate kSerialNumberControls[] = {
+    {platform::kIdOk, ControlKind::PushButton, "OK", {274, 179, 50, 14}, st::kTabStop | st::kDefaultButton},
+    {platform::kIdCancel, ControlKind::PushButton, "Cancel", {184, 179, 50, 14}, st::kTabStop | st::kHidden},
+    {IDC_DEV_TYPE, ControlKind::StaticText, "<Unknown>", {87, 47, 66, 10}},
+    {IDC_DEV_HARDWARE, ControlKind::StaticText, "<Unknown>", {87, 62, 66, 10}},
+    {IDC_DEV_FIRMWARE, ControlKind::StaticText, "<Unknown>", {87, 78, 66, 10}},
+    {IDC_FILE_TYPE, ControlKind::StaticText, "<Unknown>", {161, 47, 73, 10}},
+    {IDC_FILE_HARDWARE, ControlKind::StaticText, "<Unknown>", {161, 62, 73, 10}},
+    {IDC_FILE_FIRMWARE, ControlKind::StaticText, "<Unknown>", {161, 78, 73, 10}},
+    {IDC_TYPE_OK, ControlKind::CheckBox, "", {260, 47, 12, 11}, kVerdictBox},
+    {IDC_HARDWARE_OK, ControlKind::CheckBox, "", {260, 62, 12, 11}, kVerdictBox},
+    {IDC_FIRMWARE_OK, ControlKind::CheckBox, "", {260, 78, 12, 11}, kVerdictBox},
+    {IDC_SPECIAL_INFO, ControlKind::Edit, "", {14, 105, 310, 50},
+     st::kMultiline | st::kReadOnly | st::kAutoVScroll | st::kVScroll | st::kBorder | st::kSunken},
+    {IDC_SERIAL_NUMBER, ControlKind::Edit, "", {87, 159, 111, 12},
+     st::kAutoHScroll | st::kBorder | st::kSunken | st::kTabStop | st::kDisabled},
+    {kIdStatic, ControlKind::StaticText, "Talvex Device and File Version Information", {69, 7, 255, 19}, st::kCenter},
+    {kIdStatic, ControlKind::Icon, "", {7, 7, 21, 20}, 0, {}, IDR_MAINFRAME},
+    {kIdStatic, ControlKind::StaticText, "Device Information", {87, 34, 70, 8}},
+    {kIdStatic, ControlKind::StaticText, "Hex File Information", {161, 34, 80, 8}},
+    {kIdStatic, ControlKind::StaticText, "Version OK?", {270, 34, 50, 8}},
+    {kIdStatic, ControlKind::StaticText, "Device Type: ", {14, 46, 70, 8}},
+    {kIdStatic, ControlKind::StaticText, "Hardware Version: ", {14, 62, 70, 8}},
+    {kIdStatic, ControlKind::StaticText, "Firmware Version:", {14, 78, 70, 8}},
+    {kIdStatic, ControlKind::StaticText, "Special Information", {14, 94, 80, 8}},
+    {kIdStatic, ControlKind::StaticText, "Serial Number:", {14, 159, 70, 8}},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, "About TalvexUpdate V2.2a", 217, 55, "MS Sans Serif", 8,
      ws::kPopup | ws::kCaption | ws::kSysMenu | ws::kModalFrame, kAboutControls},
     {IDD_OVUPDATE_FORM, "", 312, 201, "MS Sans Serif", 10, ws::kChild, kFormControls},
     {IDD_LOG_VIEW, "TalvexUpdate  Message Log", 349, 241, "MS Sans Serif", 8,
      ws::kPopup | ws::kCaption | ws::kSysMenu | ws::kSizingBorder, kLogControls},
+    {IDD_SERIAL_NUMBER, "Talvex Unit  Information", 331, 200, "MS Sans Serif", 8,
+     ws::kPopup | ws::kCaption | ws::kSysMenu | ws::kModalFrame, kSerialNumberControls},
 };
 
 }  // namespace

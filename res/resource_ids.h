@@ -9,6 +9,7 @@ inline constexpr int IDD_OVUPDATE_FORM = 101;
 inline constexpr int IDR_MAINFRAME = 128;  // menu, accelerators, toolbar, icon, document string
 inline constexpr int IDR_CONTEXT_MENU = 142;
 inline constexpr int IDD_LOG_VIEW = 145;
+inline constexpr int IDD_SERIAL_NUMBER = 150;
 inline constexpr int IDI_ABOUT = 152;
 
 // Strings.
@@ -33,6 +34,19 @@ inline constexpr int IDC_UPDATE_DEVICE = 1034;
 inline constexpr int IDC_SEND_UNFORMATTED = 1035;
 inline constexpr int IDC_LOG_EDIT = 1037;
 inline constexpr int IDC_CHECK_DEVICE = 1038;
+
+// Controls of the device information dialog (template 150).
+inline constexpr int IDC_SERIAL_NUMBER = 1038;
+inline constexpr int IDC_SPECIAL_INFO = 1039;
+inline constexpr int IDC_DEV_FIRMWARE = 1040;
+inline constexpr int IDC_DEV_HARDWARE = 1041;
+inline constexpr int IDC_DEV_TYPE = 1042;
+inline constexpr int IDC_FILE_TYPE = 1043;
+inline constexpr int IDC_FILE_HARDWARE = 1044;
+inline constexpr int IDC_FILE_FIRMWARE = 1045;
+inline constexpr int IDC_TYPE_OK = 1046;
+inline constexpr int IDC_HARDWARE_OK = 1047;
+inline constexpr int IDC_FIRMWARE_OK = 1048;
 
 // The program's commands.
 inline constexpr int ID_ALLOW_ADVANCED = 32771;

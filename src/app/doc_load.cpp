@@ -111,8 +111,12 @@ bool COVUpdateDoc::Serialize(OVArchive& ar, std::string fileName) {
     primary.reset();
     second.reset();
     platform::MessageBox(kMsgUnexpectedFileFormat, platform::Buttons::Ok, platform::Icon::Warning);
-    // So that m_bAltUpload follows the file that stays loaded.
-    if (m_pView != nullptr && m_pView->m_bPortActive) m_pView->EnableUpdateButtons(true);
+    // So that m_bAltUpload follows the file that stays loaded; without one the
+    // update buttons stay off, and Check Device Information stays on with the port.
+    if (m_pView != nullptr && m_pView->m_bPortActive) {
+      m_pView->EnableUpdateButtons(HasHexFile());
+      m_pView->EnableCheckDevice(true);
+    }
     return false;
   }
 

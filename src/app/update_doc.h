@@ -14,11 +14,15 @@
 #include "core/main_form_link.h"
 #include "core/viewer.h"
 
+class DeviceInfoPrompt;
 class OVArchive;
 class OVHexFile;
 class OVMemMap;
 struct OVFileInfo;
 struct OVLineSettings;
+// Declared in full in src/update (handshake.h, dispatcher.h).
+enum class HandshakeOutcome;
+enum class UpdateResult;
 namespace platform {
 class SerialPort;
 struct PortSettings;
@@ -78,6 +82,39 @@ class COVUpdateDoc {
   // Releases the port so that it can be opened again, here or by another program.
   void ClosePort();
 
+  // ---- Device operations (src/update) ----
+  // The dispatcher behind the device buttons (dispatcher.cpp). Only the low 8
+  // bits of mode count. Its result is kept in m_nLastResult.
+  void RunUpdate(int mode);
+  // The handshake (handshake.cpp): one attempt at the line settings as they are.
+  HandshakeOutcome RunHandshake();
+  // True when the handshake established communication.
+  bool EstablishCommunication();
+  // Up to two handshakes, at 38400 and then at 9600 baud; the rate stays at
+  // the last one tried. A declined dialog is not tried again.
+  HandshakeOutcome EstablishAtEitherRate();
+  // One packet after its lead byte; true when it arrived whole with a correct sum.
+  bool ReadDeviceInformation(uint8_t lead);
+  // Sends the serial number packet (serial_number.cpp); true when the device programmed it.
+  bool ProgramSerialNumber();
+  // The dispatcher's parts: the start common to every mode (false when the
+  // operator cancelled) and one function per mode.
+  bool BeginDeviceOperation();
+  void RunUnformattedSend();
+  void RunConsoleUpdate();
+  void RunDeviceUpdate();
+  void RunCheckDeviceInformation();
+  void RunUnsupportedMode();
+  // Forgets what the last device reported, so that nothing of it decides for the next one.
+  void ClearDeviceState();
+  // Disables every control that could start another exchange, replace the port
+  // or load a file, for the device operation that follows.
+  void HoldControls();
+  // Ends a device operation that started no worker: the file's buttons and the
+  // update buttons only with a file loaded, Check Device Information while the
+  // port is active, Activate Port and Load Hex File always.
+  void GiveControlsBack();
+
   // ---- Device type display names (src/update/device_names.cpp) ----
   // The device button's caption for a type code; sets m_bAltUpload for VWT, J2 and ZZZ.
   std::string DeviceDisplayName(std::string_view code);
@@ -102,8 +139,11 @@ class COVUpdateDoc {
   char m_szFileFirmware[4] = {'?', 0, 0, 0};
   uint8_t m_bAdvancedOverride = 0;
   uint8_t m_bInfoBlock = 0;
-  uint8_t m_DeviceInfo[16] = {0xFF};
-  uint8_t m_nDeviceInfoSum = 0;
+  // The device's 16-byte block, then the slot of its sum byte, which is also the
+  // zero that ends a 16-character serial number: one array, so that neither the
+  // packet nor the text can run past it.
+  uint8_t m_DeviceInfo[17] = {0xFF};
+  uint8_t& m_nDeviceInfoSum = m_DeviceInfo[16];
   uint8_t m_nModeByte = 0;
   uint8_t m_bSerialOptional = 0;
   std::atomic<platform::WorkerThread*> m_pWorker{nullptr};
@@ -118,4 +158,15 @@ class COVUpdateDoc {
   char m_szFileAux[20][4] = {};
   std::unique_ptr<OVMemMap> m_pMemMap;
   std::unique_ptr<OVMemMap> m_pMemMap2;
+
+  // Shows the device information dialog; none: every dialog counts as declined.
+  DeviceInfoPrompt* m_pDeviceInfoPrompt = nullptr;
+  // What the device answered the request with: 0x1C (a 64k system), the packet's
+  // lead byte, or 0 when nothing usable came.
+  uint8_t m_nDeviceLead = 0;
+  // Set by the device information dialog when it refused the file for this
+  // device (not for this product or not for this hardware).
+  uint8_t m_bFileRefused = 0;
+  // How the last RunUpdate ended.
+  UpdateResult m_nLastResult{};
 };

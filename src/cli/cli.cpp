@@ -5,6 +5,7 @@
 #include "app/update_doc.h"
 #include "cli/command.h"
 #include "cli/console_form.h"
+#include "cli/prompt.h"
 #include "platform/app/headless_host.h"
 
 namespace {
@@ -21,17 +22,16 @@ std::string UsageLines() {
   return text;
 }
 
-// Without a desktop, a box is its text on the error stream, answered by its
-// first button as nobody is there to choose. A host already installed (the
-// desktop program embedding the commands) keeps its own boxes.
+// Without a desktop, a box is its text on the error stream and its question is
+// answered by the prompter. A host already installed (the desktop program
+// embedding the commands) keeps its own boxes.
 class ConsoleMessageBoxes {
  public:
-  explicit ConsoleMessageBoxes(std::ostream& err) {
+  explicit ConsoleMessageBoxes(CliPrompter& prompter) {
     if (platform::GetHost() != nullptr) return;
     m_host.emplace();
-    m_host->SetDefaultAnswer([&err](const platform::MessageBoxRequest& request) {
-      err << request.text << "\n" << std::flush;
-      return request.buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::Ok;
+    m_host->SetDefaultAnswer([&prompter](const platform::MessageBoxRequest& request) {
+      return prompter.Answer(request);
     });
     platform::SetHost(&*m_host);
   }
@@ -40,6 +40,8 @@ class ConsoleMessageBoxes {
   }
   ConsoleMessageBoxes(const ConsoleMessageBoxes&) = delete;
   ConsoleMessageBoxes& operator=(const ConsoleMessageBoxes&) = delete;
+
+  platform::HeadlessHost* Host() { return m_host ? &*m_host : nullptr; }
 
  private:
   std::optional<platform::HeadlessHost> m_host;
@@ -53,13 +55,12 @@ std::string CliHelpText() {
     name.resize(10, ' ');
     text += "  " + name + command->summary + "\n";
   }
-  text +=
-      "\nExit status: 0 success; 1 the test failed or the segment is not in the file;\n"
-      "2 the file cannot be opened or loaded; 64 usage error.\n";
+  text += std::string("\n") + kExitStatusHelp;
   return text;
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool drawProgress) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool drawProgress,
+           CliTerminal terminal) {
   if (args.empty()) {
     err << UsageLines();
     return kExitUsage;
@@ -74,11 +75,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   for (const CliCommand* command : CliCommands()) {
     if (args[0] != command->name) continue;
-    ConsoleMessageBoxes boxes(err);
+    CliPrompter prompter(terminal.in, err, terminal.interactive ? AnswerPolicy::Terminal : AnswerPolicy::DeclineAll);
+    ConsoleMessageBoxes boxes(prompter);
     COVUpdateDoc doc;
     ConsoleForm form(err, drawProgress);
     doc.m_pView = &form;
-    CliContext ctx{out, err, doc, form};
+    CliContext ctx{out, err, doc, form, prompter, boxes.Host()};
     const int status = command->run(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
     doc.m_pView = nullptr;
     return status;

@@ -1,15 +1,24 @@
 #pragma once
 // talvexupdate-cli: what a firmware file holds, from the command line.
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
+
+// Where the answers to questions come from: in (may be null), and whether it is
+// a terminal. Without one, questions are answered No unless --yes says Yes.
+struct CliTerminal {
+  std::istream* in = nullptr;
+  bool interactive = false;
+};
 
 // Runs one command line (without the program name). Output goes to out; the
 // command line's own errors, the texts of the document's message boxes and,
 // when drawProgress is set (the caller passes it only when standard error is
 // a terminal), the progress bar go to err.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool drawProgress);
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool drawProgress,
+           CliTerminal terminal = {});
 
 // The text of --help.
 std::string CliHelpText();

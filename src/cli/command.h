@@ -8,22 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+
 class COVUpdateDoc;
+class CliPrompter;
 class ConsoleForm;
+namespace platform {
+class HeadlessHost;
+}
 class OVMemMap;
 
-enum CliExit {
-  kExitOk = 0,
-  kExitFailed = 1,   // the test failed, or the asked-for segment is not in the file
-  kExitNoFile = 2,   // the file could not be opened or loaded
-  kExitUsage = 64,
-};
 
 struct CliContext {
   std::ostream& out;
   std::ostream& err;
   COVUpdateDoc& doc;
   ConsoleForm& form;
+  // Asks the questions of the document's boxes and dialogs.
+  CliPrompter& prompter;
+  // The host the command line installed; null when a host of its own runs the commands.
+  platform::HeadlessHost* host = nullptr;
 };
 
 struct CliCommand {

@@ -6,7 +6,8 @@
   X(kTestCommand)              \
   X(kRecordsCommand)           \
   X(kDumpCommand)              \
-  X(kPortsCommand)
+  X(kPortsCommand)             \
+  X(kDeviceCommand)
 
 #define TALVEX_DECLARE_COMMAND(command) extern const CliCommand command;
 TALVEX_CLI_COMMANDS(TALVEX_DECLARE_COMMAND)

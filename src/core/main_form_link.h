@@ -22,6 +22,8 @@ class MainFormLink {
   virtual void EnableUpdateButtons(bool enable) = 0;
   virtual void EnableActivatePort(bool enable) = 0;
   virtual void EnableLoadHex(bool enable) = 0;
+  // Check Device Information (1038) on its own; the update buttons switch it too.
+  virtual void EnableCheckDevice(bool /*enable*/) {}
   // Repaints the form and its frame at once (long operations on the UI thread).
   virtual void Refresh() = 0;
 

@@ -251,6 +251,12 @@ void SyncMultiLineText(platform::Edit& edit, MultiLineEdit* multi) {
   multi->ensureCursorVisible();
 }
 
+// The edit's limit, widened to a longer text the program set: the widget would cut it.
+int LineLimit(const platform::Edit& edit, const QString& text) {
+  if (edit.GetLimitText() == 0) return 32767;
+  return std::max(static_cast<int>(edit.GetLimitText()), static_cast<int>(text.size()));
+}
+
 void SyncEditText(platform::Edit& edit, QWidget* widget) {
   if (auto* multi = dynamic_cast<MultiLineEdit*>(widget)) {
     SyncMultiLineText(edit, multi);
@@ -260,6 +266,7 @@ void SyncEditText(platform::Edit& edit, QWidget* widget) {
   const QString text = FromModel(edit.GetWindowText());
   if (line->text() == text) return;
   const QSignalBlocker blocker(line);
+  line->setMaxLength(LineLimit(edit, text));
   line->setText(text);
 }
 
@@ -273,8 +280,7 @@ void SyncEdit(platform::Edit& edit, QWidget* widget, ControlChange change) {
         static_cast<QLineEdit*>(widget)->setReadOnly(edit.IsReadOnly());
       break;
     case ControlChange::Limit:
-      if (auto* line = dynamic_cast<QLineEdit*>(widget))
-        line->setMaxLength(edit.GetLimitText() == 0 ? 32767 : static_cast<int>(edit.GetLimitText()));
+      if (auto* line = dynamic_cast<QLineEdit*>(widget)) line->setMaxLength(LineLimit(edit, FromModel(edit.GetWindowText())));
       break;
     default: break;
   }

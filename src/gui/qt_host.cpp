@@ -24,11 +24,31 @@ constexpr qint64 kDefaultPumpIntervalMs = 15;
 QString FromModel(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 }  // namespace
 
+// While a modal dialog, box or menu runs, the ordinary cursor shows.
+class QtHost::ModalScope {
+ public:
+  explicit ModalScope(QtHost& host) : m_host(host) {
+    ++m_host.m_nModalDepth;
+    m_host.ApplyCursor();
+  }
+  ~ModalScope() {
+    --m_host.m_nModalDepth;
+    m_host.ApplyCursor();
+  }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  QtHost& m_host;
+};
+
 QtHost::QtHost() : m_nPumpIntervalMs(kDefaultPumpIntervalMs) {}
 
 QtHost::~QtHost() {
   if (platform::GetHost() == this) platform::SetHost(nullptr);
-  while (m_nWaitCursor > 0) EndWaitCursor();
+  m_nWaitCursor = 0;
+  m_nModalDepth = 0;
+  ApplyCursor();
 }
 
 bool QtHost::IsUiThread() const { return QThread::currentThread() == thread(); }
@@ -61,13 +81,25 @@ void QtHost::PumpEvents() {
 
 void QtHost::BeginWaitCursor() {
   if (!IsUiThread()) return CallOnUiThread([this] { BeginWaitCursor(); });
-  if (m_nWaitCursor++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++m_nWaitCursor;
+  ApplyCursor();
 }
 
 void QtHost::EndWaitCursor() {
   if (!IsUiThread()) return CallOnUiThread([this] { EndWaitCursor(); });
   if (m_nWaitCursor == 0) return;
-  if (--m_nWaitCursor == 0) QApplication::restoreOverrideCursor();
+  --m_nWaitCursor;
+  ApplyCursor();
+}
+
+void QtHost::ApplyCursor() {
+  const bool wait = m_nWaitCursor > 0 && m_nModalDepth == 0;
+  if (wait == m_bWaitCursorShown) return;
+  m_bWaitCursorShown = wait;
+  if (wait)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 platform::Answer QtHost::ShowMessageBox(const platform::MessageBoxRequest& request) {
@@ -80,6 +112,7 @@ platform::Answer QtHost::ShowMessageBox(const platform::MessageBoxRequest& reque
 
 platform::Answer QtHost::ShowMessageBoxNow(const platform::MessageBoxRequest& request) {
   const InputGateSuspension suspension(m_gate);
+  const ModalScope modal(*this);
   QMessageBox box(DialogParent());
   SetUpMessageBox(box, request);
   if (m_onBoxShown) {
@@ -130,6 +163,7 @@ void QtHost::DestroyWindow(platform::Window& window) {
 
 void QtHost::RunModal(platform::Window& window) {
   const InputGateSuspension suspension(m_gate);
+  const ModalScope modal(*this);
   auto* dialog = new DialogWidget(window, DialogParent(), true);
   m_dialogs[&window] = dialog;
   dialog->setWindowModality(Qt::ApplicationModal);
@@ -157,6 +191,7 @@ void QtHost::DestroyFrame(platform::FrameWindow& frame) {
 int QtHost::TrackPopupMenu(const platform::MenuResource& menu, platform::Point screen, platform::FrameWindow& owner) {
   if (menu.items.empty()) return 0;
   const InputGateSuspension suspension(m_gate);
+  const ModalScope modal(*this);
   QMenu popup(m_pFrameView);
   // The first pop-up of the resource is the menu; its items ask the frame for their states.
   const platform::MenuItem& first = menu.items.front();
@@ -170,6 +205,7 @@ int QtHost::TrackPopupMenu(const platform::MenuResource& menu, platform::Point s
 
 std::optional<std::string> QtHost::ChooseFileToOpen(const platform::FileFilter& filter) {
   const InputGateSuspension suspension(m_gate);
+  const ModalScope modal(*this);
   // The description names its pattern, "(*.hex)", which is what the dialog filters by.
   const QString filters = FromModel(filter.description) + QStringLiteral(";;All Files (*)");
   const QString path = QFileDialog::getOpenFileName(DialogParent(), QStringLiteral("Open"), QString(), filters);
@@ -186,6 +222,7 @@ void QtHost::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
 // The form draws nothing on a page: the job ends with the dialog, whatever the operator chose.
 bool QtHost::ShowPrintDialog() {
   const InputGateSuspension suspension(m_gate);
+  const ModalScope modal(*this);
   QPrinter printer;
   QPrintDialog dialog(&printer, DialogParent());
   return dialog.exec() == QDialog::Accepted;

@@ -50,6 +50,7 @@ class QtHost : public QObject, public platform::Host {
   FrameView* Frame() const { return m_pFrameView; }
   DialogWidget* DialogOf(const platform::Window& window) const;
   int WaitCursorCount() const { return m_nWaitCursor; }
+  bool WaitCursorShown() const { return m_bWaitCursorShown; }
   // How long a pump spares the next one (0: every request pumps, which the tests use).
   void SetPumpInterval(qint64 ms) { m_nPumpIntervalMs = ms; }
   // Called on the UI thread with every message box once it shows (the tests answer it there).
@@ -57,6 +58,10 @@ class QtHost : public QObject, public platform::Host {
 
  private:
   platform::Answer ShowMessageBoxNow(const platform::MessageBoxRequest& request);
+  // The wait cursor shows while a long operation runs, but never over a modal
+  // dialog or box: there the operator is asked to act.
+  void ApplyCursor();
+  class ModalScope;
   QWidget* DialogParent() const;
 
   InputGate m_gate;
@@ -67,6 +72,8 @@ class QtHost : public QObject, public platform::Host {
   QElapsedTimer m_sincePump;
   qint64 m_nPumpIntervalMs;
   int m_nWaitCursor = 0;
+  int m_nModalDepth = 0;
+  bool m_bWaitCursorShown = false;
   int m_nPumpDepth = 0;
   // Calls from another thread being run: the event loop is turning, so a pump inside one has nothing to do.
   int m_nForeignCallDepth = 0;

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QShowEvent>
 #include <QThread>
 #include <QToolTip>
 
@@ -129,8 +130,15 @@ void WindowView::OnWindowChanged(platform::Window& window, platform::WindowChang
     case platform::WindowChange::ToolTips:
       if (!window.ToolTipsEnabled()) QToolTip::hideText();
       break;
+    case platform::WindowChange::Focus: ApplyFocus(); break;
     case platform::WindowChange::Destroyed: break;
   }
+}
+
+void WindowView::ApplyFocus() {
+  const Control* focus = m_window.GetFocus();
+  QWidget* widget = focus != nullptr ? WidgetFor(*focus) : nullptr;
+  if (widget != nullptr) widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool WindowView::eventFilter(QObject* watched, QEvent* event) {
@@ -195,6 +203,12 @@ DialogWidget::DialogWidget(platform::Window& window, QWidget* parent, bool modal
   else
     setFixedSize(m_view.ClientSize());
   m_lastReported = m_view.ClientSize();
+}
+
+// The focus the window's initialisation chose, once the dialog shows (showing would move it).
+void DialogWidget::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_view.IsDetached()) m_view.ApplyFocus();
 }
 
 // Escape is the Cancel button's command, as the close box is the window's close.

@@ -33,6 +33,8 @@ class WindowView : public QObject, public platform::WindowObserver {
   // Stops observing the window and cuts the widgets from their models, which are about to go.
   void Detach();
   bool IsDetached() const { return m_bDetached; }
+  // Gives the widget of the window's focus control the keyboard focus.
+  void ApplyFocus();
 
   void OnControlChanged(platform::Control& control, platform::ControlChange change) override;
   void OnWindowChanged(platform::Window& window, platform::WindowChange change) override;
@@ -75,6 +77,7 @@ class DialogWidget : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -25,6 +25,8 @@ COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPD
   BindClicked(IDC_CANCEL, [this] { OnCancelProgress(); });
   BindClicked(IDC_LOAD_HEX, [this] { OnLoadHexFile(); });
   BindClicked(IDC_TEST_HEX, [this] { OnTestHexFile(); });
+  BindClicked(IDC_CHECK_DEVICE, [this] { OnCheckDevice(); });
+  BindCommand(ID_OVERRIDE_01, [this] { OnOverride01(); });
   BindCommandUpdate(ID_FILE_OPEN, [this](platform::CommandState& state) { OnUpdateFileOpen(state); });
   BindCommand(ID_FILE_PRINT, [this] { OnFilePrint(true); });
   BindCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
@@ -35,6 +37,7 @@ COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPD
 
 COVUpdateView::~COVUpdateView() {
   if (m_document.m_pView == this) m_document.m_pView = nullptr;
+  if (m_document.m_pDeviceInfoPrompt == &m_deviceInfoPrompt) m_document.m_pDeviceInfoPrompt = nullptr;
 }
 
 void COVUpdateView::DoDataExchange(platform::DataExchange& dx) {
@@ -70,6 +73,7 @@ void COVUpdateView::OnInitialUpdate() {
   EnableToolTips(m_document.m_bToolTips != 0);
   if (frame != nullptr) frame->EnableToolBarTips(m_document.m_bToolTips != 0);
   m_document.m_pView = this;
+  m_document.m_pDeviceInfoPrompt = &m_deviceInfoPrompt;
   if (m_document.HasHexFile()) {
     ShowFileName(m_document.GetFileName());
     EnableFileButtons(true);

@@ -8,6 +8,7 @@
 #include "core/main_form_link.h"
 #include "platform/window/form_view.h"
 #include "serial/line_settings.h"
+#include "ui/serial_number_dlg.h"
 
 class COVUpdateDoc;
 namespace platform {
@@ -30,6 +31,7 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void EnableUpdateButtons(bool enable) override;
   void EnableActivatePort(bool enable) override;
   void EnableLoadHex(bool enable) override;
+  void EnableCheckDevice(bool enable) override;
   void Refresh() override;
 
   void OnInitialUpdate() override;
@@ -82,6 +84,10 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   bool OnPreparePrinting(bool showDialog);
   void OnPrint() {}
 
+  // Device operations (view_device.cpp).
+  void OnCheckDevice();
+  void OnOverride01();
+
   // Port (view_port.cpp).
   void OnActivatePort();
   void OnPortDropDown();
@@ -90,5 +96,6 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void ShowPortUnavailable(const char* message);
 
   COVUpdateDoc& m_document;
+  SerialNumberDlgPrompt m_deviceInfoPrompt;
   bool m_bWindowGrown = false;
 };

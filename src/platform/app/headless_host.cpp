@@ -189,13 +189,17 @@ void HeadlessHost::RunModal(Window& window) {
   const int id = window.Template().id;
   const auto it = std::find_if(m_expectedModals.begin(), m_expectedModals.end(),
                                [id](const auto& entry) { return entry.first == id; });
-  if (it == m_expectedModals.end()) {
+  std::function<void(Window&)> script;
+  if (it != m_expectedModals.end()) {
+    script = it->second;
+    m_expectedModals.erase(it);
+  } else if (m_defaultModal) {
+    script = m_defaultModal;
+  } else {
     Fail("unexpected dialog " + std::to_string(id));
     window.EndDialog(kIdCancel);
     return;
   }
-  const auto script = it->second;
-  m_expectedModals.erase(it);
   m_windows.push_back(&window);
   script(window);
   if (!window.IsModalEnded()) {

@@ -38,6 +38,9 @@ class HeadlessHost : public Host {
   void SetDefaultAnswer(std::function<Answer(const MessageBoxRequest&)> policy);
   // The next modal loop of that template runs script, which must end the dialog.
   void ExpectModal(int templateId, std::function<void(Window&)> script);
+  // Runs modal loops that no script expects instead of failing (the command
+  // line's answers); it must end the dialog as the scripts do.
+  void SetDefaultModal(std::function<void(Window&)> policy) { m_defaultModal = std::move(policy); }
   // The next file dialog answers path (nothing: cancelled).
   void ExpectFileDialog(std::optional<std::string> path);
   // The next pop-up menu answers command (0: dismissed).
@@ -112,6 +115,7 @@ class HeadlessHost : public Host {
   std::function<void(const std::string&)> m_onFailure;
 
   std::deque<std::pair<int, std::function<void(Window&)>>> m_expectedModals;
+  std::function<void(Window&)> m_defaultModal;
   std::deque<std::optional<std::string>> m_expectedFiles;
   std::deque<int> m_expectedPopups;
   std::vector<FileFilter> m_fileDialogs;

@@ -272,7 +272,10 @@ IoResult PosixSerialPort::Write(const uint8_t* data, size_t n) {
 }
 
 void PosixSerialPort::Purge() {
-  if (m_fd >= 0) tcflush(m_fd, TCIOFLUSH);
+  // A written byte has left a real line before Write returns (it drains); a
+  // pseudo-terminal's output flush would instead empty the far side's input and
+  // lose bytes already written, so there only the input is discarded.
+  if (m_fd >= 0) tcflush(m_fd, m_bDrainsOnLine ? TCIOFLUSH : TCIFLUSH);
 }
 
 void PosixSerialPort::Close() {

@@ -54,6 +54,9 @@ class Control {
   void ShowWindow(bool show);
   bool IsVisible() const { return m_bVisible; }
 
+  // Text set by the program (this, and data exchange) never notifies: only
+  // typed text (the User... operations) sends EditChange. A window that keeps a
+  // rule on a control's text applies it itself after setting the text.
   virtual void SetWindowText(const std::string& text);
   virtual std::string GetWindowText() const { return m_strText; }
 
@@ -71,7 +74,9 @@ class Control {
  protected:
   void Changed(ControlChange change);
   void Notify(Notification notification);
-  // Text the user typed, cut to limit (0: none); a change is reported as an edit change.
+  // Text the user typed, cut to limit (0: none); a change is reported as an edit
+  // change. As the real control does, a longer text the program put there is kept:
+  // typing may shorten it but not make it longer.
   void TakeTypedText(const std::string& text, size_t limit);
 
   std::string m_strText;

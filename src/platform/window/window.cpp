@@ -27,6 +27,7 @@ std::unique_ptr<Control> Window::MakeControl(const ControlTemplate& source) {
 }
 
 void Window::BuildControls() {
+  m_pFocus = nullptr;
   m_controls.clear();
   for (const ControlTemplate& source : m_template.controls) {
     m_controls.push_back(MakeControl(source));
@@ -44,7 +45,7 @@ bool Window::Create(Window* owner) {
   m_bCreated = true;
   m_bModal = false;
   m_bVisible = (m_template.style & wstyle::kVisible) != 0 || (m_template.style & wstyle::kChild) != 0;
-  OnInitDialog();
+  if (OnInitDialog()) FocusFirstTabStop();
   Host* host = GetHost();
   if (host != nullptr && (m_template.style & wstyle::kChild) == 0 && m_bCreated) host->RealiseWindow(*this);
   return true;
@@ -58,7 +59,7 @@ int Window::DoModal() {
   m_bVisible = true;
   m_nModalResult = -1;
   m_bModalEnded = false;
-  OnInitDialog();
+  if (OnInitDialog()) FocusFirstTabStop();
   Host* host = GetHost();
   if (host != nullptr && !m_bModalEnded) host->RunModal(*this);
   const int result = m_nModalResult;
@@ -82,6 +83,7 @@ void Window::DestroyWindow() {
   if (Host* host = GetHost()) host->DestroyWindow(*this);
   if (m_pObserver != nullptr) m_pObserver->OnWindowChanged(*this, WindowChange::Destroyed);
   m_pObserver = nullptr;
+  m_pFocus = nullptr;
   m_bCreated = false;
   m_bVisible = false;
   m_controls.clear();
@@ -97,6 +99,21 @@ void Window::SetWindowText(const std::string& caption) {
   if (m_strCaption == caption) return;
   m_strCaption = caption;
   if (m_pObserver != nullptr) m_pObserver->OnWindowChanged(*this, WindowChange::Caption);
+}
+
+void Window::GotoDlgCtrl(Control* control) {
+  if (control == nullptr || &control->Owner() != this || m_pFocus == control) return;
+  m_pFocus = control;
+  if (m_pObserver != nullptr) m_pObserver->OnWindowChanged(*this, WindowChange::Focus);
+}
+
+void Window::FocusFirstTabStop() {
+  for (const auto& control : m_controls) {
+    if (control->HasStyle(style::kTabStop) && control->IsEnabled() && control->IsVisible()) {
+      GotoDlgCtrl(control.get());
+      return;
+    }
+  }
 }
 
 Control* Window::GetDlgItem(int id) const {

@@ -21,7 +21,7 @@ namespace platform {
 class DataExchange;
 class Window;
 
-enum class WindowChange { Caption, Visible, ToolTips, Destroyed };
+enum class WindowChange { Caption, Visible, ToolTips, Destroyed, Focus };
 
 // Implemented by the backend; one observer per realised window.
 class WindowObserver {
@@ -40,6 +40,9 @@ class Window : public CommandTarget {
 
   const DialogTemplate& Template() const { return m_template; }
 
+  // Both lifecycles honour OnInitDialog's result: true puts the focus on the
+  // first enabled, visible tab stop in template order; false keeps the focus
+  // that OnInitDialog set itself (GotoDlgCtrl).
   // Modeless: builds the controls, runs OnInitDialog and has the host realise
   // the window (visible when its template says so). A child window (the form)
   // is realised with its frame instead. Returns false when already created.
@@ -67,6 +70,11 @@ class Window : public CommandTarget {
   Control* GetDlgItem(int id) const;
   template <class T>
   T* Item(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
+
+  // The keyboard focus as the program set it; the backend moves the widget's
+  // focus there (WindowChange::Focus). Null before any was set.
+  void GotoDlgCtrl(Control* control);
+  Control* GetFocus() const { return m_pFocus; }
 
   // Moves data between the controls and the members (true: controls to members,
   // validating; false: members to controls). False when a value failed validation.
@@ -114,12 +122,14 @@ class Window : public CommandTarget {
 
  private:
   void BuildControls();
+  void FocusFirstTabStop();
   std::unique_ptr<Control> MakeControl(const ControlTemplate& source);
 
   const DialogTemplate& m_template;
   std::vector<std::unique_ptr<Control>> m_controls;
   std::string m_strCaption;
   Window* m_pOwner = nullptr;
+  Control* m_pFocus = nullptr;
   WindowObserver* m_pObserver = nullptr;
   bool m_bCreated = false;
   bool m_bModal = false;

@@ -1,0 +1,43 @@
+#pragma once
+// The device information dialog on the command line: the same dialog (its
+// initialisation, its OK rule, its OK and Cancel), shown as text and answered
+// from the command's options or the terminal.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+class CliPrompter;
+class SerialNumberDlg;
+namespace platform {
+class Window;
+}
+
+// Verdicts as words: "no", "yes", "cannot tell".
+const char* VerdictText(int check);
+
+// The dialog's contents as text: the device column, the file column and the
+// verdicts when withFile, the special information and the serial number.
+std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile);
+
+struct DeviceDialogAnswers {
+  std::optional<std::string> serialNumber;  // typed into an empty serial number field
+  bool withFile = false;
+};
+
+// What the dialog showed, as the device reported it.
+struct DeviceDialogRecord {
+  bool shown = false;
+  std::optional<std::string> reportedSerialNumber;
+  std::string fileType;
+  std::string fileHardware;
+  std::string fileFirmware;
+  int verdicts[3] = {0, 0, 0};  // type, hardware, firmware
+  std::optional<std::string> enteredSerialNumber;
+  bool confirmed = false;
+};
+
+// Answers one modal run of the dialog (the headless host's default for it):
+// shows it on `show`, fills in the serial number and confirms or declines it.
+void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::ostream& show,
+                        const DeviceDialogAnswers& answers, DeviceDialogRecord& record);

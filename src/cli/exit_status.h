@@ -1,0 +1,41 @@
+#pragma once
+// The exit status of every talvexupdate-cli command, one table for all.
+
+#include "update/dispatcher.h"
+
+enum CliExit {
+  kExitOk = 0,             // success: test passed, device read, serial number programmed, transfer completed
+  kExitFailed = 1,         // the test failed; a transfer was terminated; the segment is not in the file
+  kExitNoFile = 2,         // the file cannot be opened or loaded
+  kExitNoDevice = 3,       // the port cannot be opened, or no device answered ("Connection error!")
+  kExitDeclined = 4,       // the operator (or a non-interactive run's default answer) declined or cancelled
+  kExitRefused = 5,        // the tool refused: file and device do not match, not for this product or hardware,
+                           // mode not supported
+  kExitSerialFailed = 6,   // programming the serial number failed
+  kExitUsage = 64,         // usage error
+};
+
+// The exit status of a device operation that ended as result; fileRefused:
+// the device information dialog refused the file (COVUpdateDoc::m_bFileRefused).
+constexpr int ExitStatusFor(UpdateResult result, bool fileRefused) {
+  switch (result) {
+    case UpdateResult::DeviceChecked:
+    case UpdateResult::SerialProgrammed:
+    case UpdateResult::WorkerStarted: return kExitOk;
+    case UpdateResult::ConnectionError: return kExitNoDevice;
+    case UpdateResult::Refused:
+    case UpdateResult::NotSupported: return kExitRefused;
+    case UpdateResult::SerialFailed: return kExitSerialFailed;
+    case UpdateResult::Cancelled: return fileRefused ? kExitRefused : kExitDeclined;
+    case UpdateResult::None: break;
+  }
+  return kExitDeclined;
+}
+
+// The help text's summary of the table.
+inline constexpr const char* kExitStatusHelp =
+    "Exit status: 0 success; 1 the test failed, a transfer was terminated or the segment\n"
+    "is not in the file; 2 the file cannot be opened or loaded; 3 the port cannot be\n"
+    "opened or no device answered; 4 declined or cancelled; 5 refused (file and device\n"
+    "do not match, mode not supported); 6 programming the serial number failed;\n"
+    "64 usage error.\n";

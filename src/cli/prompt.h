@@ -1,0 +1,38 @@
+#pragma once
+// The questions of talvexupdate-cli: the document's message boxes shown on the
+// error stream, and their questions answered on the terminal, by --yes, or,
+// when nobody can answer, with No (Cancel).
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/host.h"
+
+enum class AnswerPolicy {
+  Terminal,    // read the answer from the terminal
+  AssumeYes,   // --yes
+  DeclineAll,  // no terminal: No and Cancel
+};
+
+class CliPrompter {
+ public:
+  // in may be null (no input at all).
+  CliPrompter(std::istream* in, std::ostream& err, AnswerPolicy policy) : m_in(in), m_err(err), m_policy(policy) {}
+
+  void SetPolicy(AnswerPolicy policy) { m_policy = policy; }
+  AnswerPolicy Policy() const { return m_policy; }
+
+  // A message box: its text, then for a question the answer of the policy.
+  platform::Answer Answer(const platform::MessageBoxRequest& request);
+  // A question of the command line's own; true for yes.
+  bool Confirm(const std::string& question);
+  // One line typed on the terminal; none at the end of input or without a terminal.
+  std::optional<std::string> ReadLine(const std::string& prompt);
+
+ private:
+  std::istream* m_in;
+  std::ostream& m_err;
+  AnswerPolicy m_policy;
+};

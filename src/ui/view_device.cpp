@@ -1,0 +1,28 @@
+// The form's device buttons and the hidden serial number override.
+#include "app/update_doc.h"
+#include "platform/host.h"
+#include "ui/ovupdate_view.h"
+#include "update/dispatcher.h"
+#include "update/update_messages.h"
+
+void COVUpdateView::OnCheckDevice() {
+  if (m_pDoc == nullptr) m_pDoc = &m_document;
+  m_pDoc->RunUpdate(kModeDeviceInformation);
+}
+
+void COVUpdateView::OnOverride01() {
+  if (m_document.m_bSerialOptional != 0) {
+    platform::MessageBox(kMsgOverride01Cancelled, platform::Buttons::Ok);
+    m_document.m_bSerialOptional = 0;
+    return;
+  }
+  if (platform::MessageBox(kMsgOverride01Question, platform::Buttons::YesNo, platform::Icon::Stop) ==
+      platform::Answer::Yes)
+    m_document.m_bSerialOptional = 1;
+}
+
+void COVUpdateView::EnableCheckDevice(bool enable) {
+  platform::OnUiThread([&] {
+    if (m_btnCheckDevice != nullptr) m_btnCheckDevice->SetEnabled(enable);
+  });
+}

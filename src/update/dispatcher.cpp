@@ -1,0 +1,95 @@
+#include "update/dispatcher.h"
+
+#include "app/disclaimer.h"
+#include "app/update_doc.h"
+#include "platform/host.h"
+#include "platform/serial/serial_port.h"
+#include "serial/device_codes.h"
+#include "update/handshake.h"
+#include "update/update_messages.h"
+
+void COVUpdateDoc::RunUpdate(int mode) {
+  mode &= 0xFF;
+  m_nLastResult = UpdateResult::None;
+  if (!BeginDeviceOperation()) {
+    m_nLastResult = UpdateResult::Cancelled;
+    return;
+  }
+  // Every operation that talks to a device starts from nothing known about it.
+  if (mode == kModeConsole || mode == kModeDevice || mode == kModeDeviceInformation) ClearDeviceState();
+  switch (mode) {
+    case kModeUnformatted: RunUnformattedSend(); break;
+    case kModeConsole: RunConsoleUpdate(); break;
+    case kModeDevice: RunDeviceUpdate(); break;
+    case kModeDeviceInformation: RunCheckDeviceInformation(); break;
+    default: RunUnsupportedMode(); break;
+  }
+  if (m_pView != nullptr) m_pView->Refresh();
+}
+
+bool COVUpdateDoc::BeginDeviceOperation() {
+  m_nModeByte = devcode::kGoOn;
+  const std::string disclaimer = std::string(kUpdateDisclaimer) + kMsgLicenseQuestion;
+  const bool agreed = platform::MessageBox(disclaimer, platform::Buttons::YesNo, platform::Icon::Question) ==
+                          platform::Answer::Yes &&
+                      platform::MessageBox(kMsgConfigurationWarning, platform::Buttons::OkCancel,
+                                           platform::Icon::Warning) == platform::Answer::Ok;
+  if (!agreed) {
+    platform::MessageBox(kMsgUpdateCancelled, platform::Buttons::Ok, platform::Icon::Information);
+    return false;
+  }
+  // The received-character event mask has no counterpart here: reads wait on the port itself.
+  HoldControls();
+  return true;
+}
+
+void COVUpdateDoc::RunUnsupportedMode() {
+  platform::MessageBox(kMsgNotSupported, platform::Buttons::Ok);
+  m_nLastResult = UpdateResult::NotSupported;
+  GiveControlsBack();
+}
+
+// ---- Modes 0, 2 and 3: not built yet; each answers as an unsupported mode until it is.
+
+void COVUpdateDoc::RunUnformattedSend() { RunUnsupportedMode(); }
+
+void COVUpdateDoc::RunConsoleUpdate() { RunUnsupportedMode(); }
+
+void COVUpdateDoc::RunDeviceUpdate() { RunUnsupportedMode(); }
+
+// ---- Mode 4: Check Device Information.
+
+void COVUpdateDoc::RunCheckDeviceInformation() {
+  m_nModeByte = devcode::kSerialFollows;
+  const HandshakeOutcome outcome = EstablishAtEitherRate();
+  if (outcome == HandshakeOutcome::Failed) {
+    platform::MessageBox(kMsgConnectionError, platform::Buttons::Ok);
+    m_nLastResult = UpdateResult::ConnectionError;
+    GiveControlsBack();
+    return;
+  }
+  if (outcome == HandshakeOutcome::Declined || !m_bDeviceAccepted) {
+    platform::MessageBox(kMsgUpdateCancelled, platform::Buttons::Ok, platform::Icon::Information);
+    m_nLastResult = UpdateResult::Cancelled;
+    GiveControlsBack();
+    return;
+  }
+  m_nLastResult = UpdateResult::DeviceChecked;
+  if (m_b64kSystem) {
+    platform::MessageBox(kMsg64kSystem, platform::Buttons::Ok);
+    GiveControlsBack();
+    const uint8_t end = devcode::kEnd;
+    m_hPort->Write(&end, 1);
+    return;
+  }
+  // 0xFF: the device had no serial number and the dialog put the entered one into m_DeviceInfo.
+  if (m_nModeByte == 0xFF) {
+    if (ProgramSerialNumber()) {
+      platform::MessageBox(kMsgSerialProgrammed, platform::Buttons::Ok);
+      m_nLastResult = UpdateResult::SerialProgrammed;
+    } else {
+      m_nLastResult = UpdateResult::SerialFailed;
+    }
+  }
+  GiveControlsBack();
+}

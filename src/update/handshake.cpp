@@ -1,0 +1,165 @@
+#include "update/handshake.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/update_doc.h"
+#include "core/device_info_prompt.h"
+#include "platform/host.h"
+#include "platform/serial/serial_port.h"
+#include "serial/device_codes.h"
+#include "update/update_messages.h"
+
+namespace {
+
+// Decision bytes that only ever go to the device, never come from it.
+constexpr uint8_t kDeclinedAnswer = 0x1D;
+
+bool IsLeadByte(uint8_t code) { return code == devcode::kShortPacket || devcode::IsFullPacketLead(code); }
+
+// A field of the packet as text: stops early at a zero byte, always terminated.
+void CopyField(char* field, size_t width, const uint8_t* bytes) {
+  size_t i = 0;
+  for (; i < width && bytes[i] != 0; ++i) field[i] = static_cast<char>(bytes[i]);
+  std::fill(field + i, field + width + 1, '\0');
+}
+
+void ReadError(COVUpdateDoc& doc, const char* message) {
+  platform::MessageBox(message, platform::Buttons::Ok);
+  doc.m_DeviceInfo[0] = 0xFF;
+}
+
+}  // namespace
+
+bool COVUpdateDoc::ReadDeviceInformation(uint8_t lead) {
+  platform::SerialPort& port = *m_hPort;
+  if (port.Read(m_DeviceInfo, kInfoBlockSize).transferred < kInfoBlockSize) {
+    ReadError(*this, kMsgNotEnoughBytes);
+    return false;
+  }
+  unsigned sum = lead;
+  if (lead == devcode::kShortPacket) {
+    m_szDevType[0] = '?';
+    m_szDevHardware[0] = '?';
+    m_szDevFirmware[0] = '?';
+    // A short packet has no parameters: none of an earlier device may stay to be shown.
+    m_nDevAuxCount = 0;
+    for (auto& aux : m_szDevAux) std::memcpy(aux, "?\0\0", 4);
+  } else {
+    uint8_t header[kInfoHeaderSize] = {};
+    const bool headerWhole = port.Read(header, kInfoHeaderSize).transferred == kInfoHeaderSize;
+    // The count is a signed byte: 0x80 and above announce no sound number of parameters.
+    const int count = static_cast<int8_t>(header[0]);
+    if (!headerWhole || count < 0) {
+      ReadError(*this, kMsgMissingParameters);
+      return false;
+    }
+    m_nDevAuxCount = std::min(count, kStoredParameters);
+    uint8_t parameters[3 * kMaxParameters];
+    const size_t wanted = 3 * static_cast<size_t>(count);
+    if (wanted > 0 && port.Read(parameters, wanted).transferred != wanted) {
+      ReadError(*this, kMsgMissingParameters);
+      return false;
+    }
+    CopyField(m_szDevType, 3, header + 1);
+    CopyField(m_szDevHardware, 2, header + 4);
+    CopyField(m_szDevFirmware, 3, header + 6);
+    for (int i = 0; i < m_nDevAuxCount; ++i) CopyField(m_szDevAux[i], 3, parameters + 3 * i);
+    for (uint8_t b : header) sum += b;
+    for (size_t i = 0; i < wanted; ++i) sum += parameters[i];
+  }
+  for (int i = 0; i < kInfoBlockSize; ++i) sum += m_DeviceInfo[i];
+  uint8_t received = 0;
+  if (port.Read(&received, 1).transferred == 1 && received == static_cast<uint8_t>(sum)) return true;
+  ReadError(*this, kMsgChecksumIncorrect);
+  return false;
+}
+
+HandshakeOutcome COVUpdateDoc::RunHandshake() {
+  if (!m_hPort) return HandshakeOutcome::Failed;
+  platform::SerialPort& port = *m_hPort;
+  MainFormLink* form = m_pView;
+  if (form != nullptr) {
+    form->BeginProgress(0, 6, kCaptionAttempting, 1);
+    form->StepProgress(std::string());
+  }
+  uint8_t answer = 0;
+  bool declined = false;
+  const uint8_t request = devcode::kRequestInfo;
+  port.Write(&request, 1);
+  // Whether the last read, or the write of the decision byte, moved its byte.
+  bool lastMoved = port.Read(&answer, 1).transferred == 1;
+
+  if (answer == devcode::kNoPacket) {
+    m_nDeviceLead = answer;
+    m_b64kSystem = 1;
+    m_bDeviceAccepted = 1;
+  } else if (IsLeadByte(answer)) {
+    const uint8_t lead = answer;
+    m_nDeviceLead = lead;
+    if (form != nullptr) {
+      form->Refresh();
+      // Shown as the running run's status: a second run cannot begin inside this one.
+      form->StepProgress(kTextCommunicationEstablished);
+    }
+    for (int readErrors = 0;;) {
+      uint8_t toSend = devcode::kResendPacket;
+      const bool read = ReadDeviceInformation(lead);
+      if (read) {
+        const uint8_t remembered = m_DeviceInfo[0];
+        const bool confirmed = m_pDeviceInfoPrompt != nullptr && m_pDeviceInfoPrompt->ShowDeviceInformation(*this);
+        answer = confirmed ? devcode::kNoPacket : kDeclinedAnswer;
+        m_bDeviceAccepted = confirmed ? 1 : 0;
+        declined = !confirmed;
+        toSend = confirmed && (remembered == 0xFF || m_nModeByte == devcode::kGoOn) ? m_nModeByte : devcode::kEnd;
+        m_nModeByte = remembered;
+      } else if (++readErrors >= kMaxPacketReadErrors) {
+        // A device that keeps sending bad packets, or is gone, is not asked for ever.
+        toSend = devcode::kEnd;
+        answer = 0;
+      } else {
+        // What is left of the bad packet must not be read as the start of the next one.
+        port.Purge();
+      }
+      lastMoved = port.Write(&toSend, 1).transferred == 1;
+      if (read || toSend == devcode::kEnd) break;
+    }
+  } else {
+    // Any other byte, or none: one more read decides.
+    lastMoved = port.Read(&answer, 1).transferred == 1;
+    if (lastMoved && answer == devcode::kNoPacket) m_nDeviceLead = answer;
+  }
+  if (form != nullptr) form->EndProgress();
+
+  // A decision byte that could not be written leaves the device waiting: no success.
+  if (lastMoved && answer == devcode::kNoPacket) {
+    m_logView.AppendLine(kLogCommunicationEstablished);
+    if (std::memcmp(m_szDevType, "VOV", 3) == 0) m_bDeviceVOV = 1;
+    if (std::memcmp(m_szDevType, "VJV", 3) == 0) m_bDeviceVJV = 1;
+    if (std::memcmp(m_szDevType, "ZZZ", 3) == 0) m_bDeviceZZZ = 1;
+    port.Purge();
+    HoldControls();
+    return HandshakeOutcome::Established;
+  }
+  m_DeviceInfo[0] = 0xFF;
+  port.Purge();
+  GiveControlsBack();
+  return declined ? HandshakeOutcome::Declined : HandshakeOutcome::Failed;
+}
+
+bool COVUpdateDoc::EstablishCommunication() { return RunHandshake() == HandshakeOutcome::Established; }
+
+HandshakeOutcome COVUpdateDoc::EstablishAtEitherRate() {
+  if (!m_hPort) return HandshakeOutcome::Failed;
+  HandshakeOutcome outcome = HandshakeOutcome::Failed;
+  for (const uint32_t baud : {kFirstAttemptBaud, kSecondAttemptBaud}) {
+    if (!m_pDCB) m_pDCB = std::make_unique<platform::PortSettings>();
+    m_hPort->GetState(*m_pDCB);
+    m_pDCB->baudRate = baud;
+    m_hPort->SetState(*m_pDCB);
+    outcome = RunHandshake();
+    // A declined dialog is the operator's answer: asking again at another rate would not change it.
+    if (outcome != HandshakeOutcome::Failed) break;
+  }
+  return outcome;
+}

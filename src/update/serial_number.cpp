@@ -1,0 +1,67 @@
+#include <cstdio>
+#include <string>
+
+#include "app/update_doc.h"
+#include "platform/host.h"
+#include "platform/serial/serial_port.h"
+#include "serial/device_codes.h"
+#include "update/update_messages.h"
+
+namespace {
+
+std::string InvalidResponse(const char* lead, uint8_t code, size_t count) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02X:%d(Invalid Response Error)", code, static_cast<int>(count));
+  return lead + std::string(text);
+}
+
+// The second answer: the device got the packet and says how programming went.
+bool ProgrammingFailed(COVUpdateDoc& doc, uint8_t code) {
+  if (code == 0) {
+    doc.m_logView.AppendLine(std::string(kLogSerialError) + kLogSerialNoResponse);
+    platform::MessageBox(std::string(kMsgSerialSetError) + kSerialNoResponse, platform::Buttons::Ok);
+    return false;
+  }
+  if (code == devcode::kEraseError || code == devcode::kProgrammingError || code == devcode::kBlockCheckError) {
+    const char* name = devcode::ErrorCodeName(code);
+    doc.m_logView.AppendLine(std::string(kLogSerialError) + name);
+    platform::MessageBox(std::string(kMsgSerialSetError) + name, platform::Buttons::Ok);
+    return false;
+  }
+  // Any other byte is no answer the device should give; it is told, not passed over.
+  char name[32];
+  std::snprintf(name, sizeof name, "%02X(Invalid Response Error)", code);
+  doc.m_logView.AppendLine(std::string(kLogSerialError) + name);
+  platform::MessageBox(InvalidResponse(kMsgSerialSetError, code, 1), platform::Buttons::Ok);
+  return false;
+}
+
+}  // namespace
+
+bool COVUpdateDoc::ProgramSerialNumber() {
+  if (!m_hPort) return false;
+  platform::SerialPort& port = *m_hPort;
+  unsigned sum = 0;
+  for (int i = 0; i < 16; ++i) sum += m_DeviceInfo[i];
+  m_nDeviceInfoSum = static_cast<uint8_t>(sum);
+  if (port.Write(m_DeviceInfo, sizeof m_DeviceInfo).transferred < sizeof m_DeviceInfo) {
+    platform::MessageBox(kMsgSerialWriteError, platform::Buttons::Ok);
+    return false;
+  }
+  uint8_t first = 0;
+  const size_t count = port.Read(&first, 1).transferred;
+  if (count == 1 && first == devcode::kAck) {
+    uint8_t second = 0;
+    port.Read(&second, 1);
+    if (second == devcode::kProcessed) return true;
+    return ProgrammingFailed(*this, second);
+  }
+  if (count == 1 && first == devcode::kBadChecksum) {
+    const char* name = devcode::ErrorCodeName(first);
+    platform::MessageBox(std::string(kMsgSerialSendError) + name, platform::Buttons::Ok);
+    m_logView.AppendLine(std::string(kLogSerialError) + name);
+    return false;
+  }
+  platform::MessageBox(InvalidResponse(kMsgSerialSendError, first, count), platform::Buttons::Ok);
+  return false;
+}
