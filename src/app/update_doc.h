@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/log_view.h"
+#include "app/transfer_counters.h"
 #include "core/main_form_link.h"
 #include "core/viewer.h"
 
@@ -78,6 +79,11 @@ class COVUpdateDoc {
   // Releases the port so that it can be opened again, here or by another program.
   void ClosePort();
 
+  // ---- The form's controls (doc_controls.cpp) ----
+  // Enables the update and file buttons, Activate Port and Load Hex File, and
+  // refreshes the form: the end of every device operation.
+  void GiveControlsBack();
+
   // ---- Device type display names (src/update/device_names.cpp) ----
   // The device button's caption for a type code; sets m_bAltUpload for VWT, J2 and ZZZ.
   std::string DeviceDisplayName(std::string_view code);
@@ -118,4 +124,6 @@ class COVUpdateDoc {
   char m_szFileAux[20][4] = {};
   std::unique_ptr<OVMemMap> m_pMemMap;
   std::unique_ptr<OVMemMap> m_pMemMap2;
+  // The last upload worker's outcome and counts; read them once m_pWorker is none.
+  OVTransferCounters m_transfer;
 };

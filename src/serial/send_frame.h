@@ -14,7 +14,14 @@ namespace serial {
 struct LinkContext {
   platform::SerialPort& port;
   MainFormLink* form = nullptr;  // may be null: no progress texts and no cancel flag to share
+  // Left by the last SendFrame: how often it wrote its frame, and whether the port
+  // reported the device gone (after which the caller sends nothing more).
+  unsigned tries = 0;
+  bool disconnected = false;
 };
+
+// The box shown once when the port reports the device gone.
+extern const char* const kMsgConnectionLost;
 
 // True when the device acknowledged the frame (0xFA or 0xF4) and nobody cancelled;
 // false when cancelled, ended by the device (0x1C), the last read got nothing,
