@@ -25,7 +25,8 @@ bool writeReport(const std::string& path, nlohmann::json report)
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << report.dump(1) << '\n';
+        // A serial number block programmed from an image need not be text.
+        out << report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         if (!out)
             return false;
     }

@@ -272,7 +272,11 @@ IoResult PosixSerialPort::Write(const uint8_t* data, size_t n) {
 }
 
 void PosixSerialPort::Purge() {
-  if (m_fd >= 0) tcflush(m_fd, TCIOFLUSH);
+  if (m_fd < 0) return;
+  // A pseudo-terminal has no transmitter: what was written has left already, and
+  // flushing its output would discard it from the far end's unread input (a
+  // restart frame written just before the purge at the end of an upload).
+  tcflush(m_fd, m_bDrainsOnLine ? TCIOFLUSH : TCIFLUSH);
 }
 
 void PosixSerialPort::Close() {
