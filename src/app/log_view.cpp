@@ -29,6 +29,12 @@ void OVLogView::AppendLine(std::string text) {
   m_text += "\r\n";
   m_nLineBreaks = m_nLineBreaks + CountLineBreaks(text) + 1;
   ++m_nRevision;
+  if (m_listener) m_listener(text);
+}
+
+void OVLogView::SetLineListener(std::function<void(const std::string&)> listener) {
+  std::lock_guard lock(m_mutex);
+  m_listener = std::move(listener);
 }
 
 std::string OVLogView::Text() const {

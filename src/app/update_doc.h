@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/log_view.h"
+#include "app/transfer_counters.h"
 #include "core/main_form_link.h"
 #include "core/viewer.h"
 
@@ -27,6 +28,7 @@ namespace platform {
 class SerialPort;
 struct PortSettings;
 class WorkerThread;
+enum class ThreadPriority;
 }  // namespace platform
 
 class COVUpdateDoc {
@@ -52,6 +54,7 @@ class COVUpdateDoc {
   void SetRecordCount(int32_t count) { m_nRecords = count; }
 
   bool HasHexFile() const { return m_pHexFile != nullptr; }
+  bool HasHexFile2() const { return m_pHexFile2 != nullptr; }
   OVHexFile* GetHexFile() const { return m_pHexFile.get(); }
   OVHexFile* GetHexFile2() const { return m_pHexFile2.get(); }
   int32_t GetRecordCount() const { return m_nRecords; }
@@ -105,6 +108,14 @@ class COVUpdateDoc {
   void RunDeviceUpdate();
   void RunCheckDeviceInformation();
   void RunUnsupportedMode();
+  // The transfers' common steps (update_modes.cpp): each that fails shows its box,
+  // records the result and gives the controls back.
+  bool ContinuesAfterHandshake(HandshakeOutcome outcome);
+  void Refuse(const char* message);
+  bool BuildFirstMap();
+  bool BuildSecondMap();
+  bool BuildMapUnderProgress(bool second);
+  void StartWorker(void (*worker)(COVUpdateDoc*), const char* name, platform::ThreadPriority priority, int range);
   // Forgets what the last device reported, so that nothing of it decides for the next one.
   void ClearDeviceState();
   // Disables every control that could start another exchange, replace the port
@@ -169,4 +180,8 @@ class COVUpdateDoc {
   uint8_t m_bFileRefused = 0;
   // How the last RunUpdate ended.
   UpdateResult m_nLastResult{};
+  // The last upload worker's outcome and counts; read them once m_pWorker is none.
+  OVTransferCounters m_transfer;
+  // The worker the dispatcher started last, by its function's name.
+  std::string m_strWorkerName;
 };

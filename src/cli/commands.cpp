@@ -7,7 +7,8 @@
   X(kRecordsCommand)           \
   X(kDumpCommand)              \
   X(kPortsCommand)             \
-  X(kDeviceCommand)
+  X(kDeviceCommand)             \
+  X(kUpdateCommand)
 
 #define TALVEX_DECLARE_COMMAND(command) extern const CliCommand command;
 TALVEX_CLI_COMMANDS(TALVEX_DECLARE_COMMAND)

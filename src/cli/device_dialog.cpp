@@ -108,7 +108,10 @@ void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::os
   }
 
   if (dialog->m_btnOK->IsEnabled() && prompter.Confirm("Accept the device information?")) {
+    const AnswerPolicy before = prompter.Policy();
+    if (answers.okQuestions) prompter.SetPolicy(*answers.okQuestions);
     dialog->m_btnOK->UserClick();
+    prompter.SetPolicy(before);
     record.confirmed = window.IsModalEnded() && window.ModalResult() == platform::kIdOk;
   } else {
     record.enteredSerialNumber.reset();

@@ -7,7 +7,8 @@
 #include <ostream>
 #include <string>
 
-class CliPrompter;
+#include "cli/prompt.h"
+
 class SerialNumberDlg;
 namespace platform {
 class Window;
@@ -23,6 +24,8 @@ std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile);
 struct DeviceDialogAnswers {
   std::optional<std::string> serialNumber;  // typed into an empty serial number field
   bool withFile = false;
+  // How the compatibility questions that OK asks are answered; none: as every other question.
+  std::optional<AnswerPolicy> okQuestions;
 };
 
 // What the dialog showed, as the device reported it.

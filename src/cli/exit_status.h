@@ -21,7 +21,9 @@ constexpr int ExitStatusFor(UpdateResult result, bool fileRefused) {
   switch (result) {
     case UpdateResult::DeviceChecked:
     case UpdateResult::SerialProgrammed:
-    case UpdateResult::WorkerStarted: return kExitOk;
+    case UpdateResult::WorkerStarted:
+    case UpdateResult::Completed: return kExitOk;
+    case UpdateResult::Terminated: return kExitFailed;
     case UpdateResult::ConnectionError: return kExitNoDevice;
     case UpdateResult::Refused:
     case UpdateResult::NotSupported: return kExitRefused;

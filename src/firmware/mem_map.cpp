@@ -1,5 +1,6 @@
 #include "firmware/mem_map.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -52,7 +53,14 @@ OVMemMap::OVMemMap(const OVHexFile* first, MainFormLink* form, SegmentAllocator 
           }
         }
         slot->WriteHex(rec.m_wOffset, rec.m_strData);
-        if (m_nCurSeg == m_nTopSeg && rec.m_wOffset > m_wTopOffset) m_wTopOffset = rec.m_wOffset;
+        if (m_nCurSeg == m_nTopSeg) {
+          if (rec.m_wOffset > m_wTopOffset) m_wTopOffset = rec.m_wOffset;
+          const size_t bytes = (rec.m_strData.size() + 1) / 2;
+          if (bytes > 0) {
+            const size_t last = std::min<size_t>(size_t{rec.m_wOffset} + bytes - 1, 0xFFFF);
+            if (last > m_wTopLastByte) m_wTopLastByte = static_cast<uint16_t>(last);
+          }
+        }
         break;
       }
       case kExtSegmentAddressRecord:
@@ -61,6 +69,7 @@ OVMemMap::OVMemMap(const OVHexFile* first, MainFormLink* form, SegmentAllocator 
         if (m_nCurSeg > m_nTopSeg) {
           m_nTopSeg = m_nCurSeg;
           m_wTopOffset = 0;
+          m_wTopLastByte = 0;
         }
         break;
       case kExtLinearAddressRecord:

@@ -48,6 +48,10 @@ class OVMemMap {
   std::array<std::unique_ptr<OVSegment>, 256> m_pSegments;
   uint16_t m_wTopOffset = 0;
   uint8_t m_nTopSeg = 0;
+  // The highest offset of the top segment that a data record wrote (its offset plus
+  // length less one, 0xFFFF for a record that wraps): a top record that crosses a
+  // block boundary ends in the block after the one its offset names.
+  uint16_t m_wTopLastByte = 0;
 
  private:
   bool m_bComplete = true;

@@ -8,7 +8,7 @@ inline constexpr const char* kNotRespondingPrompt =
     "and try again.\n\nWould you like to cancel the transmission?";
 
 // One box instead of a prompt every 20 instant failures.
-inline constexpr const char* kDisconnectedMessage =
+inline constexpr const char* kMsgConnectionLost =
     "The connection to the device was lost: the serial port reports that the device is no longer there.  "
     "\n\nPlease check the cable and the adapter, then disable and activate the port again.";
 

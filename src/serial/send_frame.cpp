@@ -22,7 +22,8 @@ bool SendFrame(int length, const uint8_t* frame, const std::string& text, int po
   const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
 
   uint8_t answer = 0;
-  unsigned tries = 0;
+  unsigned& tries = link.tries;
+  tries = 0;
   platform::IoResult read;
   while (!devcode::IsFrameAccepted(answer) && !cancel.load()) {
     ++tries;
@@ -35,14 +36,16 @@ bool SendFrame(int length, const uint8_t* frame, const std::string& text, int po
     answer = 0;
     const platform::IoResult written = link.port.Write(frame, size);
     if (written.disconnected) {
-      platform::MessageBox(kDisconnectedMessage);
+      link.disconnected = true;
+      platform::MessageBox(kMsgConnectionLost);
       return false;
     }
     if (written.transferred < size) platform::MessageBox(ShortWriteWarning(written.transferred, written.error));
     if (link.form != nullptr) link.form->SetProgressPos(pos, text + std::to_string(tries));
     read = link.port.Read(&answer, 1);
     if (read.disconnected) {
-      platform::MessageBox(kDisconnectedMessage);
+      link.disconnected = true;
+      platform::MessageBox(kMsgConnectionLost);
       return false;
     }
     if (read.transferred != 1) answer = 0;

@@ -7,6 +7,7 @@
 
 #include "core/main_form_link.h"
 #include "platform/serial/serial_port.h"
+#include "serial/link_messages.h"
 
 namespace serial {
 
@@ -14,6 +15,10 @@ namespace serial {
 struct LinkContext {
   platform::SerialPort& port;
   MainFormLink* form = nullptr;  // may be null: no progress texts and no cancel flag to share
+  // Left by the last SendFrame: how often it wrote its frame, and whether the port
+  // reported the device gone (after which the caller sends nothing more).
+  unsigned tries = 0;
+  bool disconnected = false;
 };
 
 // True when the device acknowledged the frame (0xFA or 0xF4) and nobody cancelled;

@@ -26,6 +26,10 @@ COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPD
   BindClicked(IDC_LOAD_HEX, [this] { OnLoadHexFile(); });
   BindClicked(IDC_TEST_HEX, [this] { OnTestHexFile(); });
   BindClicked(IDC_CHECK_DEVICE, [this] { OnCheckDevice(); });
+  BindClicked(IDC_UPDATE_CONSOLE, [this] { OnUpdateConsole(); });
+  BindClicked(IDC_SEND_UNFORMATTED, [this] { OnSendUnformatted(); });
+  BindClicked(IDC_UPDATE_DEVICE, [this] { OnUpdateDevice(); });
+  BindClicked(IDC_UPDATE_MATRIX, [this] { OnUpdateMatrix(); });
   BindCommand(ID_OVERRIDE_01, [this] { OnOverride01(); });
   BindCommandUpdate(ID_FILE_OPEN, [this](platform::CommandState& state) { OnUpdateFileOpen(state); });
   BindCommand(ID_FILE_PRINT, [this] { OnFilePrint(true); });

@@ -85,7 +85,13 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void OnPrint() {}
 
   // Device operations (view_device.cpp).
+  // The five device buttons, each a mode of the dispatcher.
+  void RunDeviceMode(int mode);
   void OnCheckDevice();
+  void OnUpdateConsole();
+  void OnSendUnformatted();
+  void OnUpdateDevice();
+  void OnUpdateMatrix();
   void OnOverride01();
 
   // Port (view_port.cpp).

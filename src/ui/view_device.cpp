@@ -5,10 +5,16 @@
 #include "update/dispatcher.h"
 #include "update/update_messages.h"
 
-void COVUpdateView::OnCheckDevice() {
+void COVUpdateView::RunDeviceMode(int mode) {
   if (m_pDoc == nullptr) m_pDoc = &m_document;
-  m_pDoc->RunUpdate(kModeDeviceInformation);
+  m_pDoc->RunUpdate(mode);
 }
+
+void COVUpdateView::OnCheckDevice() { RunDeviceMode(kModeDeviceInformation); }
+void COVUpdateView::OnUpdateConsole() { RunDeviceMode(kModeConsole); }
+void COVUpdateView::OnSendUnformatted() { RunDeviceMode(kModeUnformatted); }
+void COVUpdateView::OnUpdateDevice() { RunDeviceMode(kModeDevice); }
+void COVUpdateView::OnUpdateMatrix() { RunDeviceMode(kModeMatrix); }
 
 void COVUpdateView::OnOverride01() {
   if (m_document.m_bSerialOptional != 0) {

@@ -49,14 +49,6 @@ void COVUpdateDoc::RunUnsupportedMode() {
   GiveControlsBack();
 }
 
-// ---- Modes 0, 2 and 3: not built yet; each answers as an unsupported mode until it is.
-
-void COVUpdateDoc::RunUnformattedSend() { RunUnsupportedMode(); }
-
-void COVUpdateDoc::RunConsoleUpdate() { RunUnsupportedMode(); }
-
-void COVUpdateDoc::RunDeviceUpdate() { RunUnsupportedMode(); }
-
 // ---- Mode 4: Check Device Information.
 
 void COVUpdateDoc::RunCheckDeviceInformation() {

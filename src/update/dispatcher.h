@@ -12,7 +12,9 @@ enum class UpdateResult {
   DeviceChecked,     // the device information was read and confirmed
   SerialProgrammed,  // ... and the device took the serial number entered
   SerialFailed,      // ... and the device did not take it
-  WorkerStarted,     // an upload worker runs and reports its own end
+  WorkerStarted,     // an upload worker runs and reports its own end (m_transfer)
+  Completed,         // the unformatted send: every record acknowledged
+  Terminated,        // the unformatted send ended before its last record was acknowledged
 };
 
 // The modes of the five device buttons.

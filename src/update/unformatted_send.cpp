@@ -45,7 +45,7 @@ LineAnswer AwaitLineAnswer(platform::SerialPort& port, MainFormLink* form) {
     uint8_t answer = 0x20;
     const platform::IoResult read = port.Read(&answer, 1);
     if (read.disconnected) {
-      platform::MessageBox(serial::kDisconnectedMessage);
+      platform::MessageBox(serial::kMsgConnectionLost);
       return LineAnswer::Abandoned;
     }
     if (read.transferred == 1) {
@@ -85,7 +85,7 @@ UnformattedSendResult SendUnformattedFile(COVUpdateDoc& doc) {
     const platform::IoResult written =
         doc.m_hPort->Write(reinterpret_cast<const uint8_t*>(line.data()), line.size());
     if (written.disconnected) {
-      platform::MessageBox(serial::kDisconnectedMessage);
+      platform::MessageBox(serial::kMsgConnectionLost);
       break;
     }
     ++result.linesWritten;

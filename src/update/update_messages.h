@@ -31,3 +31,24 @@ inline constexpr const char* kLogSerialNoResponse = "No Response";
 inline constexpr const char* kMsgOverride01Cancelled = "Override 01 Cancelled: Serial Number Entry Required";
 inline constexpr const char* kMsgOverride01Question =
     " Activate Override 01: Serial Number Entry Optional?\n\n WARNING: Do not use unless necessary!";
+
+inline constexpr const char* kCaptionSending = "Sending OVHex File...";
+inline constexpr const char* kMsg128kTo64k =
+    "You are trying to download 128k software to 64k system .\n Please check the software version !\n";
+inline constexpr const char* kMsg64kTo128k =
+    "You are trying to download 64k software to 128k system .\n Please check the software version !\n";
+
+// Files the device could not take whole: refused before the first frame.
+inline constexpr const char* kMsgNoFileToSend = "There is no OVHex file loaded to send.";
+inline constexpr const char* kMsgNoSecondImage =
+    "The loaded file has no second image, which the update of this device needs.\n Please check the software "
+    "version !\n";
+inline constexpr const char* kMsgNoDataForDevice =
+    "The loaded file holds no data for this device: it has no segment 00.\n Please check the software version !\n";
+inline constexpr const char* kMsgTopSegmentOutOfReach =
+    "The loaded file's data reach beyond the segments this device takes, or its top segment holds no data.\n "
+    "Please check the software version !\n";
+inline constexpr const char* kMsgNoSegmentFF =
+    "The loaded file has segment FE but no segment FF.\n Please check the software version !\n";
+inline constexpr const char* kMsgWorkerNotStarted =
+    "The transfer could not be started: the system refused to start its thread.  Please try again.";

@@ -32,6 +32,12 @@ Device::Device(DeviceConfig config) : config_(std::move(config))
 
 void Device::send(std::uint8_t value, Time due)
 {
+    if (output_.size() >= config_.outputLimit) {
+        // A tool that never reads must not make the device's memory grow without end.
+        if (stats_.bytesDropped++ == 0)
+            log_.add("output queue full: answers dropped");
+        return;
+    }
     due = std::max(due, lastDue_);
     lastDue_ = due;
     output_.push_back({due, value});
@@ -43,21 +49,21 @@ void Device::send(std::span<const std::uint8_t> bytes, Time due)
         send(b, due);
 }
 
-std::vector<TimedByte> Device::takeOutput(Time now, bool includeFuture)
+std::vector<TimedByte> Device::takeOutput(Time now, bool includeFuture, std::size_t most)
 {
     dropPartialIfStale(now);
     std::vector<TimedByte> due;
-    while (!output_.empty() && (includeFuture || output_.front().due <= now)) {
+    while (!output_.empty() && due.size() < most && (includeFuture || output_.front().due <= now)) {
         due.push_back(output_.front());
         output_.pop_front();
     }
     return due;
 }
 
-std::optional<Time> Device::nextDeadline() const
+std::optional<Time> Device::nextDeadline(bool output) const
 {
     std::optional<Time> deadline;
-    if (!output_.empty())
+    if (output && !output_.empty())
         deadline = output_.front().due;
     if (collect_ != Collect::None) {
         const Time drop = lastByte_ + config_.frameGap;
@@ -149,6 +155,11 @@ void Device::handleCommand(std::uint8_t b, Time now)
 {
     switch (b) {
     case kRequest:
+        if (config_.faults.hangupAtRequest && *config_.faults.hangupAtRequest == ++requests_) {
+            hangup_ = true;
+            log_.add("request 1C -> hang-up");
+            return;
+        }
         handleHandshake(now);
         return;
     case kBadSum:
@@ -315,7 +326,14 @@ bool Device::applyFrameFaults(unsigned number, const std::string& what, Time now
         stage_.open = false;
         return true;
     }
+    // The frame after a 0xF5 is the tool's resend of it and is taken.
+    if (nakSent_) {
+        nakSent_ = false;
+        ++stats_.nakResendsTaken;
+        return false;
+    }
     if (faults.nakEvery != 0 && number % faults.nakEvery == 0) {
+        nakSent_ = true;
         send(kNak, now);
         log_.add(what + " -> F5");
         return true;
@@ -430,6 +448,7 @@ void Device::processEndOfBlock(Time now)
 
     BlockReport report;
     report.verification = verifying_;
+    report.pass = stats_.restarts + 1;
     report.result = result;
     if (stage_.open) {
         report.segment = stage_.segment;
@@ -474,6 +493,8 @@ void Device::processRestart(Time now)
         const std::uint8_t boot[] = {kNoise, 0xAA, kNoise};
         send(boot, now + config_.programDelay);
     }
+    for (unsigned i = 0; i < config_.restartChatter; ++i)
+        send(0x00, now);
 }
 
 void Device::openStage(std::uint8_t segment, bool relative, std::uint8_t block)

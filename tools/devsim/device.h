@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <span>
@@ -41,6 +42,7 @@ struct BlockReport {
     unsigned records = 0;
     AnswerCode result;                    // 0xF4, 0xF6.. or none (no answer)
     bool verification = false;
+    unsigned pass = 1;                    // 1 before the first restart frame, 2 after it, ...
 };
 
 struct DeviceStats {
@@ -60,6 +62,8 @@ struct DeviceStats {
     unsigned bytesIgnoredWrongBaud = 0;
     unsigned bytesIgnoredSilent = 0;
     unsigned strayBytes = 0;
+    unsigned bytesDropped = 0;  // answers that found the output queue full
+    unsigned nakResendsTaken = 0;
 };
 
 // The device side of the serial protocol as a pure state machine: bytes in, timed answer
@@ -71,9 +75,11 @@ public:
     void receive(std::span<const std::uint8_t> bytes, Time now, const LineSettings& line);
     // Answer bytes due at or before now (with includeFuture: all of them), each with the
     // time it becomes due.
-    std::vector<TimedByte> takeOutput(Time now, bool includeFuture = false);
+    std::vector<TimedByte> takeOutput(Time now, bool includeFuture = false, std::size_t most = SIZE_MAX);
     // When takeOutput has something new to do (a delayed answer, a partial frame to drop).
-    std::optional<Time> nextDeadline() const;
+    // Without output: only the deadlines of the input side (a caller that cannot take
+    // more output must not wake for it).
+    std::optional<Time> nextDeadline(bool output = true) const;
 
     bool hangupRequested() const { return hangup_; }
     const DeviceStats& stats() const { return stats_; }
@@ -142,6 +148,8 @@ private:
     bool verifying_ = false;
     bool silent_ = false;
     bool hangup_ = false;
+    bool nakSent_ = false;       // the last frame was answered 0xF5: its resend is taken
+    unsigned requests_ = 0;
 };
 
 }  // namespace devsim

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,6 +27,7 @@ struct Faults {
     std::optional<unsigned> silentAfter;        // no answer to anything after N frames
     std::optional<unsigned> endWith1cAt;        // the N-th frame answered 0x1C
     std::optional<unsigned> hangupAfter;        // close the line after N frames
+    std::optional<unsigned> hangupAtRequest;    // close the line when the N-th 0x1C request arrives
     bool badPacketSumOnce = false;              // first information packet carries a wrong sum
     bool noise = false;                         // stray bytes where the protocol ignores them
     std::optional<AnswerCode> failSerial;       // second answer to the serial number packet
@@ -44,6 +46,9 @@ struct DeviceConfig {
     // finds the start of the next frame again after a short write.
     std::chrono::nanoseconds frameGap = std::chrono::milliseconds(100);
     std::optional<unsigned> onlyBaud;
+    unsigned restartChatter = 0;  // zero bytes sent after each restart frame, as a restarting device might
+    // Answer bytes waiting to go out at most; more are dropped, as a full transmit buffer would.
+    std::size_t outputLimit = 4096;
     Faults faults;
 
     DeviceConfig();

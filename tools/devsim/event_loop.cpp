@@ -26,7 +26,10 @@ void EventLoop::collectOutput(Time now)
     // have crossed the line, so its answers are taken as soon as they exist and written
     // when due: one wake-up per answer.
     const bool paced = charTime_.count() != 0;
-    for (const TimedByte& b : device_.takeOutput(now, paced)) {
+    // What the tool has not read yet stays with the device, whose queue is bounded.
+    if (output_.size() >= device_.config().outputLimit)
+        return;
+    for (const TimedByte& b : device_.takeOutput(now, paced, device_.config().outputLimit - output_.size())) {
         if (paced) {
             // A byte is readable at the far end once its last bit has left.
             txFree_ = std::max(txFree_, b.due) + charTime_;
@@ -112,7 +115,7 @@ std::string EventLoop::run()
         if (timeout.count() != 0 && t - lastReceived_ >= timeout)
             return "timeout";
 
-        std::optional<Time> deadline = device_.nextDeadline();
+        std::optional<Time> deadline = device_.nextDeadline(output_.size() < device_.config().outputLimit);
         auto consider = [&deadline](Time candidate) {
             if (!deadline || candidate < *deadline)
                 deadline = candidate;

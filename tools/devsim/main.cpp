@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "device.h"
@@ -24,11 +25,40 @@ bool writeReport(const std::string& path, nlohmann::json report)
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << report.dump(1) << '\n';
+        // A serial number block programmed from an image need not be text.
+        out << report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         if (!out)
             return false;
     }
     return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// Only ever replaces a symbolic link: a file or device at PATH is refused, not deleted.
+std::string placeLink(const std::string& path, const std::string& target)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode))
+        return "cannot link " + path + ": it exists and is not a symbolic link";
+    // Made beside it and renamed over it, so the path never points nowhere.
+    const std::string temporary = path + ".devsim-" + std::to_string(::getpid());
+    ::unlink(temporary.c_str());
+    if (::symlink(target.c_str(), temporary.c_str()) != 0)
+        return "cannot link " + path;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return "cannot link " + path;
+    }
+    return {};
+}
+
+// Another simulator may have taken the path over since: its link stays.
+void removeOwnLink(const std::string& path, const std::string& target)
+{
+    char buffer[4096];
+    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
+    if (length < 0 || std::string(buffer, static_cast<std::size_t>(length)) != target)
+        return;
+    ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -75,9 +105,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!options.link.empty()) {
-        ::unlink(options.link.c_str());
-        if (::symlink(line->slavePath().c_str(), options.link.c_str()) != 0) {
-            std::cerr << "talvexupdate-devsim: cannot link " << options.link << '\n';
+        const std::string linkError = placeLink(options.link, line->slavePath());
+        if (!linkError.empty()) {
+            std::cerr << "talvexupdate-devsim: " << linkError << '\n';
             return 1;
         }
     }
@@ -117,6 +147,6 @@ int main(int argc, char** argv)
         std::cerr << "stop: " << stopReason << '\n';
     }
     if (!options.link.empty())
-        ::unlink(options.link.c_str());
+        removeOwnLink(options.link, line->slavePath());
     return status;
 }

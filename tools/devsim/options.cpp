@@ -16,7 +16,9 @@ const char kUsage[] =
     "Runs until SIGTERM or SIGINT, --exit-after-restart or --timeout.\n"
     "\n"
     "Run and output:\n"
-    "  --link PATH              also make PATH a symbolic link to the pseudo-terminal\n"
+    "  --link PATH              also make PATH a symbolic link to the pseudo-terminal;\n"
+    "                           refused when PATH exists and is no symbolic link, removed\n"
+    "                           at exit only while it still points at this simulator\n"
     "  --report PATH            write a JSON report at exit (every kind of stop)\n"
     "  --image-out DIR          write each programmed segment as DIR/seg_XX.bin\n"
     "                           (65536 bytes, bytes never written are 0x00)\n"
@@ -41,16 +43,19 @@ const char kUsage[] =
     "                           without a further byte (default 100)\n"
     "  --only-baud RATE         answer only while the line is set to RATE\n"
     "  --line-baud RATE         pace every byte at RATE, 10 bits a character, both ways\n"
+    "  --restart-chatter N      send N zero bytes after each restart frame (default 0)\n"
     "Faults:\n"
     "  --fail-block K:CODE      after the K-th end-of-block answer CODE (F6, F7, F8, or\n"
     "                           none for no answer) instead of F4; may be repeated\n"
     "  --fail-serial CODE       second answer to the serial number packet (F6, F7, F8, none)\n"
-    "  --nak-every N            answer every N-th frame 0xF5 (the frame is not taken)\n"
+    "  --nak-every N            answer every N-th frame 0xF5 (the frame is not taken;\n"
+    "                           the resend that follows it is)\n"
     "  --silent-after N         answer nothing at all after the N-th frame\n"
     "  --end-with-1c-at N       answer the N-th frame 0x1C\n"
     "  --bad-packet-sum-once    the first information packet carries a wrong sum\n"
     "  --hangup-after N         close the line after answering the N-th frame\n"
     "                           (0: at the first byte received)\n"
+    "  --hangup-at-request N    close the line when the N-th 0x1C request arrives\n"
     "  --noise                  stray bytes where the tool ignores them: one in every\n"
     "                           programming wait, three after a restart frame\n"
     "\n"
@@ -61,7 +66,8 @@ const char kUsage[] =
     "A range-form block ID names a block of segment FF. Once the first 16 bytes of\n"
     "segment FE are programmed they are the device's serial number block. After a\n"
     "restart frame, a handshake answered 0xFA starts a verification pass, whose records\n"
-    "are compared with the image.\n";
+    "are compared with the image. At most 4096 answer bytes wait for the tool to read\n"
+    "them; further ones are dropped and counted in the report.\n";
 
 bool parseUnsigned(const std::string& text, unsigned& value)
 {
@@ -215,6 +221,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
         {"--silent-after", count(f.silentAfter)},
         {"--end-with-1c-at", count(f.endWith1cAt)},
         {"--hangup-after", count(f.hangupAfter)},
+        {"--hangup-at-request", count(f.hangupAtRequest)},
+        {"--restart-chatter",
+         [&](const std::string& v) { return parseUnsigned(v, d.restartChatter) && d.restartChatter <= 1000; }},
     };
     const std::map<std::string, std::function<void()>> flags = {
         {"--bad-packet-sum-once", [&] { f.badPacketSumOnce = true; }},

@@ -56,7 +56,8 @@ nlohmann::json buildReport(const Device& device)
                           {"form", b.rangeForm ? "range" : "segment"},
                           {"records", b.records},
                           {"result", b.result ? hexByte(*b.result) : std::string("none")},
-                          {"verification", b.verification}});
+                          {"verification", b.verification},
+                          {"pass", b.pass}});
     }
     report["blocks"] = blocks;
     report["restarts"] = s.restarts;
@@ -75,6 +76,7 @@ nlohmann::json buildReport(const Device& device)
     report["bytes_ignored"] = {{"wrong_baud", s.bytesIgnoredWrongBaud},
                                {"silent", s.bytesIgnoredSilent},
                                {"stray", s.strayBytes}};
+    report["bytes_dropped"] = s.bytesDropped;
     nlohmann::json segments = nlohmann::json::array();
     for (std::uint8_t index : device.image().segmentIndexes())
         segments.push_back(hexByte(index));

@@ -1,12 +1,14 @@
 #include "platform/app/headless_host.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/window/window.h"
 
 namespace platform {
 
 namespace {
+constexpr std::chrono::milliseconds kRecheckInterval{50};
 const char* ButtonsName(Buttons buttons) {
   switch (buttons) {
     case Buttons::Ok: return "OK";
@@ -155,7 +157,10 @@ void HeadlessHost::RunUntil(const std::function<bool()>& done) {
     const bool finished = done();
     lock.lock();
     if (finished) return;
-    if (!RunOneTask(lock)) m_changed.wait(lock, [&] { return !m_queue.empty() || m_quitCode.has_value(); });
+    // A state that changes without a queued call (a worker that clears its slot
+    // after its last call) is looked at again after a short while.
+    if (!RunOneTask(lock))
+      m_changed.wait_for(lock, kRecheckInterval, [&] { return !m_queue.empty() || m_quitCode.has_value(); });
     if (m_quitCode && m_queue.empty()) {
       lock.unlock();
       if (!done()) Fail("message loop ended before the awaited state");

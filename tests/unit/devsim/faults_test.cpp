@@ -46,6 +46,63 @@ TEST_F(DeviceTest, NakEveryNthFrameIsNotTaken)
     EXPECT_EQ(device().stats().endOfBlocks, 0u);
 }
 
+TEST_F(DeviceTest, NakEveryFrameStillTakesTheResendThatFollows)
+{
+    config.faults.nakEvery = 1;
+    EXPECT_EQ(exchange(segmentBlockId(0xFF)), Bytes{0xF5});
+    EXPECT_EQ(exchange(segmentBlockId(0xFF)), Bytes{0xFA});
+    EXPECT_EQ(exchange(recordFrame(0x00, 0x00, 0)), Bytes{0xF5});
+    EXPECT_EQ(exchange(recordFrame(0x00, 0x00, 0)), Bytes{0xFA});
+    EXPECT_EQ(device().stats().records, 1u);
+    EXPECT_EQ(device().stats().nakResendsTaken, 2u);
+}
+
+TEST_F(DeviceTest, RestartChatterFollowsEveryRestartFrame)
+{
+    config.restartChatter = 5;
+    EXPECT_EQ(exchange(kRestart), Bytes(5, 0x00));
+    EXPECT_EQ(exchange(kRestart), Bytes(5, 0x00));
+}
+
+TEST_F(DeviceTest, AnswersBeyondTheQueueLimitAreDroppedAndCounted)
+{
+    // A tool that never reads: the queue stops at its limit.
+    config.outputLimit = 4;
+    config.restartChatter = 3;
+    device().receive(kRestart, now, line);
+    device().receive(kRestart, now, line);
+    EXPECT_EQ(due(), Bytes(4, 0x00));
+    EXPECT_EQ(devsim::buildReport(device())["bytes_dropped"], 2);
+}
+
+TEST_F(DeviceTest, HangupAtRequestClosesTheLineInsteadOfAnswering)
+{
+    config.faults.hangupAtRequest = 2;
+    EXPECT_EQ(exchange({0x1C}).size(), 27u);
+    EXPECT_FALSE(device().hangupRequested());
+    EXPECT_EQ(exchange({0x1C}), Bytes{});
+    EXPECT_TRUE(device().hangupRequested());
+}
+
+TEST_F(DeviceTest, BlocksReportTheirPassAndWhetherTheyWereVerified)
+{
+    auto oneBlock = [this] {
+        exchange(segmentBlockId(0xFF));
+        exchange(recordFrame(0x00, 0x00, 0));
+        endBlock();
+    };
+    oneBlock();
+    exchange(kRestart);
+    exchange({0x1C});
+    exchange({0xFA});
+    oneBlock();
+    const auto blocks = devsim::buildReport(device())["blocks"];
+    EXPECT_EQ(blocks[0]["pass"], 1);
+    EXPECT_EQ(blocks[0]["verification"], false);
+    EXPECT_EQ(blocks[1]["pass"], 2);
+    EXPECT_EQ(blocks[1]["verification"], true);
+}
+
 TEST_F(DeviceTest, SilentAfterNFramesAnswersNothingMore)
 {
     config.faults.silentAfter = 2;

@@ -212,6 +212,31 @@ TEST_F(SimulatorOverPty, HandshakeAndOneBlockEndInTheImageFile)
     EXPECT_EQ(report["line_settings"][0]["baud"], 38400);
 }
 
+TEST_F(SimulatorOverPty, LinkRefusesAPathThatIsNoSymbolicLinkAndLeavesItAlone)
+{
+    const fs::path file = dir / "not-a-link";
+    std::ofstream(file) << "keep me";
+    Simulator sim({"--link", file.string(), "--timeout", "20"});
+    EXPECT_EQ(sim.waitExit(5000), 1);
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "keep me");
+}
+
+TEST_F(SimulatorOverPty, LinkTakenOverByAnotherSimulatorStaysAtExit)
+{
+    const fs::path link = dir / "port";
+    fs::create_symlink("/dev/null", link);  // an earlier simulator's stale link is replaced
+    Simulator sim({"--link", link.string(), "--timeout", "20"});
+    EXPECT_EQ(fs::read_symlink(link), sim.pty());
+    fs::remove(link);
+    fs::create_symlink("/dev/pts/elsewhere", link);
+    kill(sim.pid(), SIGTERM);
+    EXPECT_EQ(sim.waitExit(5000), 0);
+    EXPECT_EQ(fs::read_symlink(link), "/dev/pts/elsewhere");
+}
+
 TEST_F(SimulatorOverPty, AnswersOnlyAtTheRateItWasToldToUse)
 {
     Simulator sim({"--only-baud", "9600", "--timeout", "20"});

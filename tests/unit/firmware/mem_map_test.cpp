@@ -140,4 +140,33 @@ TEST(MemMap, StepsTheFormOncePerRecord) {
   EXPECT_EQ(form.steps, 3);
 }
 
+
+// The top segment's highest written byte: where the low-segment passes end.
+TEST(MemMap, TopLastByteFollowsTheEndsOfTheTopSegmentsRecords) {
+  struct Case {
+    const char* name;
+    std::string records;
+    uint16_t topOffset;
+    uint16_t topLastByte;
+  };
+  const std::string seg1 = Rec("02000002", "1000");
+  const Case cases[] = {
+      {"one record", seg1 + Rec("04200000", "01020304"), 0x2000, 0x2003},
+      {"a record across a block boundary", seg1 + Rec("103FF800", std::string(32, '1')), 0x3FF8, 0x4007},
+      {"a later record that starts lower but ends higher",
+       seg1 + Rec("02300000", "0102") + Rec("102FF800", std::string(32, '1')), 0x3000, 0x3007},
+      {"a wrapping record ends at the segment's end", seg1 + Rec("10FFF800", std::string(32, '2')), 0xFFF8, 0xFFFF},
+      {"a higher segment starts over", seg1 + Rec("04800000", "01020304") + Rec("02000002", "2000") +
+                                            Rec("02001000", "0102"), 0x0010, 0x0011},
+      {"records of other segments do not count",
+       seg1 + Rec("02100000", "0102") + Rec("02000004", "0000") + Rec("04F00000", "01020304"), 0x1000, 0x1001},
+  };
+  for (const Case& c : cases) {
+    auto list = List(c.records + kEof);
+    OVMemMap map(list.get(), nullptr);
+    EXPECT_EQ(map.m_wTopOffset, c.topOffset) << c.name;
+    EXPECT_EQ(map.m_wTopLastByte, c.topLastByte) << c.name;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,106 @@
+#include "cli/device_session.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/update_doc.h"
+#include "cli/console_form.h"
+#include "cli/exit_status.h"
+#include "platform/app/headless_host.h"
+#include "platform/serial/serial_port.h"
+#include "res/resource_ids.h"
+#include "serial/device_codes.h"
+#include "serial/line_settings.h"
+#include "ui/device_info_texts.h"
+
+int OpenDevicePort(CliContext& ctx, const std::string& port) {
+  if (const uint32_t code = ctx.doc.OpenPort(OVLineSettings{}, port); code != 0) {
+    ctx.err << "talvexupdate-cli: cannot open the port " << port << ": " << platform::SystemErrorText(code) << "\n";
+    return kExitNoDevice;
+  }
+  ctx.form.m_bPortActive = true;
+  return kExitOk;
+}
+
+DeviceDialogSession::DeviceDialogSession(CliContext& ctx, std::ostream& show, DeviceDialogAnswers answers)
+    : m_ctx(ctx), m_answers(std::move(answers)) {
+  ctx.doc.m_pDeviceInfoPrompt = &m_prompt;
+  if (ctx.host == nullptr) return;
+  ctx.host->SetDefaultModal([this, &show](platform::Window& window) {
+    if (window.Template().id == res::IDD_SERIAL_NUMBER)
+      AnswerDeviceDialog(window, m_ctx.prompter, show, m_answers, m_record);
+    else
+      window.EndDialog(platform::kIdCancel);
+  });
+}
+
+DeviceDialogSession::~DeviceDialogSession() {
+  if (m_ctx.host != nullptr) m_ctx.host->SetDefaultModal(nullptr);
+  m_ctx.doc.m_pDeviceInfoPrompt = nullptr;
+  m_ctx.doc.ClosePort();
+  m_ctx.form.m_bPortActive = false;
+}
+
+nlohmann::json StoredOrNull(const char* field, size_t size) {
+  if (field[0] == '?') return nullptr;
+  return std::string(field, ::strnlen(field, size));
+}
+
+namespace {
+const char* KindOf(uint8_t lead) {
+  if (lead == devcode::kNoPacket) return "64k";
+  if (lead == devcode::kShortPacket) return "short";
+  return "full";
+}
+}  // namespace
+
+nlohmann::json DeviceJson(const COVUpdateDoc& doc, const DeviceDialogRecord& dialog) {
+  using nlohmann::json;
+  if (doc.m_nDeviceLead == 0) return nullptr;
+  char lead[3];
+  std::snprintf(lead, sizeof lead, "%02X", doc.m_nDeviceLead);
+  json device = {{"kind", KindOf(doc.m_nDeviceLead)}, {"lead", lead}};
+  const bool packet = doc.m_nDeviceLead != devcode::kNoPacket;
+  device["serial_number"] = dialog.reportedSerialNumber ? json(*dialog.reportedSerialNumber) : json(nullptr);
+  device["device_type"] = packet ? StoredOrNull(doc.m_szDevType, 4) : json(nullptr);
+  device["device_type_name"] = packet ? json(TypeDisplayName(doc.m_szDevType)) : json(nullptr);
+  device["hardware_version"] = packet ? StoredOrNull(doc.m_szDevHardware, 3) : json(nullptr);
+  device["firmware_version"] = packet ? StoredOrNull(doc.m_szDevFirmware, 4) : json(nullptr);
+  json aux = json::array();
+  for (int i = 0; packet && i < doc.m_nDevAuxCount; ++i) aux.push_back(StoredOrNull(doc.m_szDevAux[i], 4));
+  device["auxiliary_versions"] = aux;
+  return device;
+}
+
+nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc) {
+  const bool answered = doc.m_nDeviceLead != 0 && doc.m_pDCB;
+  return answered ? nlohmann::json(doc.m_pDCB->baudRate) : nlohmann::json(nullptr);
+}
+
+bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error) {
+  if (parsed.values.count("--serial") == 0) return true;
+  serial = parsed.values["--serial"];
+  const size_t length = serial->size();
+  if (length >= static_cast<size_t>(SerialNumberDlg::kMinSerialNumberChars) &&
+      length <= static_cast<size_t>(SerialNumberDlg::kSerialNumberChars))
+    return true;
+  error = "--serial takes 8 to 12 characters";
+  return false;
+}
+
+const char* OperationOutcomeText(UpdateResult result) {
+  switch (result) {
+    case UpdateResult::DeviceChecked: return "device read";
+    case UpdateResult::SerialProgrammed: return "serial number programmed";
+    case UpdateResult::SerialFailed: return "serial number not programmed";
+    case UpdateResult::ConnectionError: return "no device";
+    case UpdateResult::Refused:
+    case UpdateResult::NotSupported: return "refused";
+    case UpdateResult::WorkerStarted: return "started";
+    case UpdateResult::Completed: return "completed";
+    case UpdateResult::Terminated: return "terminated";
+    case UpdateResult::Cancelled:
+    case UpdateResult::None: break;
+  }
+  return "cancelled";
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the device commands share: the port opened for the document, the
+// device information dialog answered on the command line for the length of
+// one operation, and the device's answers as JSON.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/command.h"
+#include "cli/device_dialog.h"
+#include "ui/serial_number_dlg.h"
+#include "update/dispatcher.h"
+
+// Opens PORT (COM1 to COM4 or a device path) for the document at the default
+// line settings; kExitOk, or kExitNoDevice after a message on the error stream.
+int OpenDevicePort(CliContext& ctx, const std::string& port);
+
+// The device information dialog of the document's operations, shown on `show`
+// and answered from `answers`, while this object lives; the port is closed at its end.
+class DeviceDialogSession {
+ public:
+  DeviceDialogSession(CliContext& ctx, std::ostream& show, DeviceDialogAnswers answers);
+  ~DeviceDialogSession();
+  DeviceDialogSession(const DeviceDialogSession&) = delete;
+  DeviceDialogSession& operator=(const DeviceDialogSession&) = delete;
+
+  const DeviceDialogRecord& Record() const { return m_record; }
+
+ private:
+  CliContext& m_ctx;
+  SerialNumberDlgPrompt m_prompt;
+  DeviceDialogAnswers m_answers;
+  DeviceDialogRecord m_record;
+};
+
+// A stored code or version as JSON: null when unknown ('?').
+nlohmann::json StoredOrNull(const char* field, size_t size);
+// What the device reported; null when none answered.
+nlohmann::json DeviceJson(const COVUpdateDoc& doc, const DeviceDialogRecord& dialog);
+// The rate the device answered at; null when none answered.
+nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc);
+
+// --serial NUMBER with the dialog's rule (8 to 12 characters); false with the problem in error.
+bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error);
+
+// How a device operation ended, in words for the reports.
+const char* OperationOutcomeText(UpdateResult result);

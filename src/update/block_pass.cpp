@@ -1,0 +1,151 @@
+#include "update/block_pass.h"
+
+#include <string>
+
+#include "firmware/mem_map.h"
+#include "serial/device_codes.h"
+#include "update/upload_frames.h"
+#include "update/upload_session.h"
+
+namespace upload {
+
+namespace {
+constexpr int kPages = 64;
+constexpr int kRecords = 16;
+constexpr int kBlocksPerSegment = 4;
+constexpr int kBlockBytes = 16384;
+
+std::string IdText(const PassPlan& plan, int number) {
+  return std::string(plan.verb) + " OVHex File : Block " + std::to_string(number) + " ID,  Try:";
+}
+
+std::string RecordText(const PassPlan& plan, int number, int page, int record) {
+  return std::string(plan.verb) + " OVHex File : Block " + std::to_string(number) + "/" + std::to_string(plan.total) +
+         ",  Page " + std::to_string(page + 1) + "/64,  Record " + std::to_string(record + 1) + "/16,  Try:";
+}
+
+std::string EndText(const PassPlan& plan, int number) {
+  return std::string(plan.verb) + " End of Block: Block " + std::to_string(number) + ", Try:";
+}
+
+bool HasSegment(const OVMemMap* map, int segment) {
+  return map != nullptr && map->HasSegment(static_cast<uint8_t>(segment));
+}
+
+enum class Records { Sent, Failed, SegmentMissing };
+
+Records SendRecords(UploadSession& session, const PassPlan& plan, int segment, int block, int number, int pos) {
+  const bool relative = plan.form == BlockIdForm::Range;
+  uint8_t frame[kRecordFrameSize] = {};
+  for (int page = 0; page < kPages; ++page) {
+    for (int record = 0; record < kRecords; ++record) {
+      frame[3] = 0xFF;
+      if (plan.map != nullptr) plan.map->BuildRecordFrame(static_cast<uint8_t>(segment), block, page, record, frame, relative);
+      if (frame[3] == 0xFF) return Records::SegmentMissing;
+      if (!session.Send(frame, kRecordFrameSize, RecordText(plan, number, page, record), pos + page * kRecords + record,
+                        true))
+        return Records::Failed;
+    }
+  }
+  return Records::Sent;
+}
+}  // namespace
+
+bool RunPass(UploadSession& session, const PassPlan& plan) {
+  int segment = plan.firstSegment;
+  int block = 0;
+  while (segment <= plan.lastSegment) {
+    const int number = (segment - plan.numberBase) * kBlocksPerSegment + block + 1 + plan.numberOffset;
+    const int pos = (segment - plan.numberBase) * 4096 + block * 1024 + plan.positionOffset;
+
+    const BlockIdFrame id = plan.form == BlockIdForm::Range ? RangeBlockIdFrame(block)
+                                                            : SegmentBlockIdFrame(static_cast<uint8_t>(segment));
+    if (!session.Send(id.data(), static_cast<int>(id.size()), IdText(plan, number), pos, true)) return false;
+
+    const Records records = SendRecords(session, plan, segment, block, number, pos);
+    if (records == Records::Failed) return false;
+    if (records == Records::SegmentMissing) {
+      session.Box(kMsgNonExistentSegment);
+      if (!plan.lowSegments) return false;
+      ++segment;
+      block = 0;
+      continue;
+    }
+
+    if (!session.Send(kEndOfBlockFrame.data(), static_cast<int>(kEndOfBlockFrame.size()), EndText(plan, number),
+                      pos + 1024, false))
+      return false;
+
+    const WaitEnd wait = session.ProgrammingWait(plan.unit, plan.waitStep);
+    if (wait.disconnected) return false;
+    if (plan.lowSegments && segment == plan.topSegment && block == plan.topBlock && wait.Programmed()) {
+      session.CountProgrammed();
+      return true;
+    }
+    const bool repeat = session.RepeatAfter(wait);
+    if (session.Cancelled()) return false;
+    if (!repeat) {
+      if (++block == kBlocksPerSegment) {
+        block = 0;
+        ++segment;
+      }
+    } else if (plan.lowSegments && wait.lastByte == devcode::kProgrammingError) {
+      block = 0;  // the device wants the whole segment again
+    }
+  }
+  // A low-segment pass that ran out of segments never reached its top block.
+  return !plan.lowSegments;
+}
+
+PassPlan DevicePassPlan(const OVMemMap* map) {
+  PassPlan plan;
+  plan.map = map;
+  plan.firstSegment = HasSegment(map, 0xFE) ? 0xFE : 0xFF;
+  plan.numberBase = 0xFE;
+  plan.total = 8;
+  return plan;
+}
+
+PassPlan SecondImagePassPlan(const OVMemMap* map) {
+  PassPlan plan = DevicePassPlan(map);
+  plan.numberOffset = 4;
+  plan.positionOffset = 4096;
+  plan.total = 12;
+  return plan;
+}
+
+PassPlan ConsolePassPlan(const OVMemMap* map, int total) {
+  PassPlan plan;
+  plan.map = map;
+  plan.form = BlockIdForm::Range;
+  plan.total = total;
+  plan.unit = "OV 2";
+  plan.waitStep = 68;
+  return plan;
+}
+
+int LowSegmentsRecordCount(const OVMemMap* map) {
+  if (map == nullptr) return 1;
+  return map->m_nTopSeg * 4096 + map->m_wTopOffset / 16 + 1;
+}
+
+PassPlan LowSegmentsPassPlan(const OVMemMap* map, int lastSegment, int extraBlocks) {
+  const int records = LowSegmentsRecordCount(map);
+  PassPlan plan;
+  plan.map = map;
+  plan.firstSegment = 0;
+  plan.lastSegment = lastSegment;
+  plan.numberBase = 0;
+  plan.total = records / 1024 + 1 + extraBlocks;
+  plan.waitStep = records / 60;
+  plan.lowSegments = true;
+  if (map != nullptr) {
+    plan.topSegment = map->m_nTopSeg;
+    // The block that holds the top segment's last byte, which may lie after the
+    // block of the top record's offset.
+    plan.topBlock = map->m_wTopLastByte / kBlockBytes;
+  }
+  return plan;
+}
+
+}  // namespace upload

@@ -1,0 +1,22 @@
+// The console workers: segment 0xFF of the first image in range form, alone or
+// followed by the device pass on the second image.
+#include "app/update_doc.h"
+#include "update/block_pass.h"
+#include "update/two_phase.h"
+#include "update/upload_session.h"
+#include "update/upload_workers.h"
+
+void SendConsoleFirmware(COVUpdateDoc* doc) {
+  upload::UploadSession session(*doc);
+  const bool completed = session.HasPort() &&
+                         upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 4)) &&
+                         session.WriteRestart();
+  session.Finish(completed, upload::kConsoleTexts);
+}
+
+void SendConsoleAndDeviceFirmware(COVUpdateDoc* doc) {
+  upload::UploadSession session(*doc);
+  const bool completed =
+      session.HasPort() && upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 12));
+  session.Finish(completed, upload::kTalvexUnitTexts);
+}

@@ -1,0 +1,78 @@
+// The device worker: the send pass, then for firmware 4L1 and later on both
+// sides a restart, the device's information packet once more and the whole
+// image again as a verification pass, whose answers the device gives.
+#include <cstring>
+#include <string_view>
+
+#include "app/update_doc.h"
+#include "serial/device_codes.h"
+#include "update/block_pass.h"
+#include "update/upload_session.h"
+#include "update/upload_workers.h"
+
+namespace {
+constexpr int kRestartWaitReads = 10;
+constexpr size_t kHeaderBytes = 9;
+
+std::string_view VersionText(const char (&field)[4]) { return {field, strnlen(field, sizeof field)}; }
+
+// "4L1" compared byte by byte: a version that sorts before it (a device or file of
+// an older generation) means no verification; "?" (unknown) sorts after it.
+bool WantsVerification(const COVUpdateDoc& doc) {
+  constexpr std::string_view kFirstVerifying = "4L1";
+  return !(kFirstVerifying > VersionText(doc.m_szFileFirmware)) && !(kFirstVerifying > VersionText(doc.m_szDevFirmware));
+}
+
+// The device restarts and asks to be handshaken again: its information packet is
+// read (only the 16-byte block is kept, and only when it arrived whole), anything
+// left of it dropped, and 0xFA tells it that the image follows again.
+bool VerificationPrelude(upload::UploadSession& session) {
+  COVUpdateDoc& doc = session.Document();
+  if (!session.WriteByte(devcode::kRequestInfo)) return false;
+  uint8_t lead = 0;
+  size_t received = 0;
+  if (!session.ReadBytes(&lead, 1, received)) return false;
+  if (received == 0) lead = 0;
+  uint8_t block[16] = {};
+  if (!session.ReadBytes(block, sizeof block, received)) return false;
+  if (received == sizeof block) std::memcpy(doc.m_DeviceInfo, block, sizeof block);
+  if (lead != devcode::kShortPacket) {
+    uint8_t header[kHeaderBytes] = {};
+    if (!session.ReadBytes(header, sizeof header, received)) return false;
+    // A count of 0x80 or more is negative as the device's signed byte: no parameters.
+    if (received > 0 && header[0] < 0x80) {
+      uint8_t parameters[3 * 127];
+      if (!session.ReadBytes(parameters, size_t{3} * header[0], received)) return false;
+    }
+  }
+  uint8_t sum = 0;
+  if (!session.ReadBytes(&sum, 1, received)) return false;
+  session.PurgePort();
+  return session.WriteByte(devcode::kGoOn);
+}
+
+bool RunVerification(upload::UploadSession& session, upload::PassPlan plan) {
+  OVTransferCounters& counters = session.Document().m_transfer;
+  counters.verificationRun = true;
+  for (int i = 0; i < kRestartWaitReads; ++i) {
+    session.Progress(1360 - 136 * i, "Need to verify, please wait for a moment");
+    if (!session.DiscardRead()) return false;
+  }
+  if (!VerificationPrelude(session)) return false;
+  plan.verb = "Verifying";
+  counters.verificationCompleted = upload::RunPass(session, plan) && session.WriteRestart();
+  return counters.verificationCompleted;
+}
+}  // namespace
+
+void SendDeviceFirmware(COVUpdateDoc* doc) {
+  upload::UploadSession session(*doc);
+  bool completed = false;
+  if (session.HasPort()) {
+    const upload::PassPlan plan = upload::DevicePassPlan(doc->m_pMemMap.get());
+    completed = upload::RunPass(session, plan) && session.WriteRestart();
+    // A verification that does not complete leaves the device unverified: not a completed transmission.
+    if (completed && WantsVerification(*doc)) completed = RunVerification(session, plan);
+  }
+  session.Finish(completed, upload::kTalvexUnitTexts);
+}

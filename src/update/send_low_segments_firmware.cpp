@@ -1,0 +1,23 @@
+// The low-segment workers: the first image from segment 0 up to the block that
+// ends its top segment, alone (segments 0 to 7) or (segments 0 to 3) followed by
+// the device pass on the second image.
+#include "app/update_doc.h"
+#include "update/block_pass.h"
+#include "update/two_phase.h"
+#include "update/upload_session.h"
+#include "update/upload_workers.h"
+
+void SendLowSegmentsFirmware(COVUpdateDoc* doc) {
+  upload::UploadSession session(*doc);
+  const bool completed = session.HasPort() &&
+                         upload::RunPass(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 7, 0)) &&
+                         session.WriteRestart();
+  session.Finish(completed, upload::kTalvexUnitTexts);
+}
+
+void SendLowSegmentsAndDeviceFirmware(COVUpdateDoc* doc) {
+  upload::UploadSession session(*doc);
+  const bool completed =
+      session.HasPort() && upload::RunTwoPhases(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 3, 4));
+  session.Finish(completed, upload::kTalvexUnitTexts);
+}

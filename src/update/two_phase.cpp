@@ -1,0 +1,21 @@
+#include "update/two_phase.h"
+
+#include "app/update_doc.h"
+#include "update/block_pass.h"
+#include "update/upload_session.h"
+
+namespace upload {
+
+namespace {
+constexpr int kReadsWhileRestarting = 5;
+}
+
+bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne) {
+  if (!RunPass(session, phaseOne) || !session.WriteRestart()) return false;
+  for (int i = 0; i < kReadsWhileRestarting; ++i) {
+    if (!session.DiscardRead()) return false;
+  }
+  return RunPass(session, SecondImagePassPlan(session.Document().m_pMemMap2.get())) && session.WriteRestart();
+}
+
+}  // namespace upload
