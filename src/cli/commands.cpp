@@ -8,7 +8,8 @@
   X(kDumpCommand)              \
   X(kPortsCommand)             \
   X(kDeviceCommand)             \
-  X(kUpdateCommand)
+  X(kUpdateCommand)             \
+  X(kDemoCommand)
 
 #define TALVEX_DECLARE_COMMAND(command) extern const CliCommand command;
 TALVEX_CLI_COMMANDS(TALVEX_DECLARE_COMMAND)
