@@ -195,7 +195,7 @@ TEST_F(PortTest, APortThatCannotBeSetUpIsToldInAnOkBoxAndStaysInactive) {
     SCOPED_TRACE(c.what);
     host.ClearBoxes();
     ChoosePort(c.portIndex);
-    view->m_lineSettings.m_nStopBits = c.stopBits;
+    view->m_dlgAdvanced.m_nStopBits = c.stopBits;
     host.ExpectMessageBox(c.message);
 
     Click(IDC_ACTIVATE_PORT);
@@ -209,7 +209,7 @@ TEST_F(PortTest, APortThatCannotBeSetUpIsToldInAnOkBoxAndStaysInactive) {
   }
   // The refused attempt kept nothing open: the same port with good settings opens.
   ChoosePort(0);
-  view->m_lineSettings.m_nStopBits = 0;
+  view->m_dlgAdvanced.m_nStopBits = 0;
   Click(IDC_ACTIVATE_PORT);
   EXPECT_TRUE(view->m_bPortActive);
 }
