@@ -124,6 +124,8 @@ void OVRecView::GoToTypedRecord(const std::string& text) {
     target = m_nRecordCount;
   }
   GoToRecord(target);
+  // Also when the record was shown already: the selector names it, not what was typed.
+  ShowSelectorText(std::to_string(ShownRecord()));
 }
 
 void OVRecView::OnRefreshRecord() { GoToTypedRecord(m_cboRecord->GetWindowText()); }
