@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -35,6 +37,9 @@ WindowView::WindowView(platform::Window& window, QWidget& surface)
     QWidget* widget = CreateControlWidget(*control, &m_surface);
     m_widgets.emplace(control.get(), widget);
     widget->installEventFilter(this);
+    // A combo box's edit field takes the keys before its box.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr)
+      combo->lineEdit()->installEventFilter(this);
   }
   for (const auto& control : window.Controls()) {
     QWidget* widget = m_widgets.at(control.get());
@@ -129,11 +134,35 @@ void WindowView::OnWindowChanged(platform::Window& window, platform::WindowChang
     case platform::WindowChange::ToolTips:
       if (!window.ToolTipsEnabled()) QToolTip::hideText();
       break;
+    case platform::WindowChange::Activate:
+      if (m_surface.isWindow()) {
+        if (m_surface.isMinimized()) m_surface.showNormal();
+        m_surface.raise();
+        m_surface.activateWindow();
+      }
+      break;
     case platform::WindowChange::Destroyed: break;
   }
 }
 
+bool WindowView::SpinBuddy(const Control& buddy, QKeyEvent* event) {
+  if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) return false;
+  const int delta = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
+  if (delta == 0) return false;
+  for (const auto& control : m_window.Controls()) {
+    auto* upDown = dynamic_cast<platform::UpDown*>(control.get());
+    if (upDown == nullptr || upDown->GetBuddy() != &buddy || !upDown->HasStyle(st::kArrowKeys)) continue;
+    upDown->UserSpin(delta);
+    return true;
+  }
+  return false;
+}
+
 bool WindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && !m_bDetached) {
+    const Control* control = ControlOfWidget(qobject_cast<QWidget*>(watched));
+    if (control != nullptr && SpinBuddy(*control, static_cast<QKeyEvent*>(event))) return true;
+  }
   if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   const Control* control = widget != nullptr ? ControlOfWidget(widget) : nullptr;
@@ -152,10 +181,19 @@ FormWidget::FormWidget(platform::Window& window, QWidget* parent) : QWidget(pare
   setFixedSize(m_view.ClientSize());
 }
 
+namespace {
+// A request from the keyboard has no pointer to open at: the menu opens at the window's centre.
+QPoint ContextMenuPosition(const QWidget& surface, const QContextMenuEvent& event) {
+  if (event.reason() == QContextMenuEvent::Keyboard) return surface.mapToGlobal(surface.rect().center());
+  return event.globalPos();
+}
+}  // namespace
+
 void FormWidget::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   if (m_view.IsDetached()) return;
-  m_view.Model().UserContextMenu({event->globalPos().x(), event->globalPos().y()});
+  const QPoint at = ContextMenuPosition(*this, *event);
+  m_view.Model().UserContextMenu({at.x(), at.y()});
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -188,7 +226,8 @@ DialogWidget::DialogWidget(platform::Window& window, QWidget* parent, bool modal
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
   if ((style & ws::kCaption) != 0) flags |= Qt::WindowTitleHint;
   if ((style & ws::kSysMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if ((style & ws::kSizingBorder) != 0) flags |= Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
+  if ((style & ws::kMinimizeBox) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  if ((style & ws::kMaximizeBox) != 0) flags |= Qt::WindowMaximizeButtonHint;
   setWindowFlags(flags);
   if ((style & ws::kSizingBorder) != 0)
     resize(m_view.ClientSize());
@@ -200,6 +239,17 @@ DialogWidget::DialogWidget(platform::Window& window, QWidget* parent, bool modal
 // Escape is the Cancel button's command, as the close box is the window's close.
 void DialogWidget::reject() {
   if (!m_view.IsDetached()) m_view.Model().UserClose();
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || m_view.IsDetached()) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  // A focused push button has taken its own Enter before it comes here.
+  event->accept();
+  m_view.Model().UserPressDefaultButton();
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
@@ -218,7 +268,8 @@ void DialogWidget::resizeEvent(QResizeEvent* event) {
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   if (m_view.IsDetached()) return;
-  m_view.Model().UserContextMenu({event->globalPos().x(), event->globalPos().y()});
+  const QPoint at = ContextMenuPosition(*this, *event);
+  m_view.Model().UserContextMenu({at.x(), at.y()});
 }
 
 }  // namespace gui
