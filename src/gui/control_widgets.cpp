@@ -323,7 +323,11 @@ void SyncCombo(platform::ComboBox& combo, ClassicComboBox* widget, ControlChange
       if (combo.IsEditable()) widget->setEditText(FromModel(combo.GetWindowText()));
       break;
     }
-    case ControlChange::Selection: widget->setCurrentIndex(combo.GetCurSel()); break;
+    case ControlChange::Selection:
+      widget->setCurrentIndex(combo.GetCurSel());
+      // Qt empties the edit field with the selection; the model keeps its text.
+      if (combo.IsEditable()) widget->setEditText(FromModel(combo.GetWindowText()));
+      break;
     case ControlChange::Text:
       if (combo.IsEditable())
         widget->setEditText(FromModel(combo.GetWindowText()));
