@@ -84,6 +84,14 @@ void WindowView::Place(Control& control, QWidget* widget) {
     // The template's height includes the dropped list.
     rect.setHeight(std::min(rect.height(), widget->sizeHint().height()));
   }
+  if (control.Kind() == ControlKind::Slider) {
+    // The classic channel stops short of the control's ends; Qt's groove runs to them and onto a frame beside it.
+    const int margin = m_units.X(2);
+    if (control.HasStyle(st::kVertical))
+      rect.adjust(0, margin, 0, -margin);
+    else
+      rect.adjust(margin, 0, -margin, 0);
+  }
   if (control.Kind() == ControlKind::UpDown && control.HasStyle(st::kAlignRight)) {
     // Set at the right end of its buddy, which gives up that much width.
     const auto* upDown = static_cast<platform::UpDown*>(&control);
