@@ -1,9 +1,12 @@
 // The record view, the memory view and the advanced settings dialog as Qt
 // widgets: rendered, driven by keys, the wheel and Enter.
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -220,6 +223,27 @@ TEST_F(ViewerGuiTest, ViewStatusLogBringsTheLogWindowBackUnderTheMainWindow) {
   EXPECT_FALSE(log->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_STATUS_LOG));
   EXPECT_TRUE(log->isVisible());
+}
+
+TEST_F(ViewerGuiTest, AContextMenuAskedForFromTheKeyboardOpensAtTheFormsCentre) {
+  QWidget* form = frameView->Form();
+  const QPoint centre = form->mapToGlobal(form->rect().center());
+  QPoint shownAt;
+  QTimer::singleShot(0, frameView, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    shownAt = menu->pos();
+    menu->close();
+  });
+  // Qt gives a keyboard request the focus widget's corner; the form's centre is where the menu belongs.
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), form->mapToGlobal(QPoint(0, 0)));
+  QCoreApplication::sendEvent(form, &request);
+  EXPECT_EQ(shownAt, centre);
+}
+
+TEST_F(ViewerGuiTest, QtsOwnSettingsFileIsNeverWritten) {
+  const QSettings qtSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+  EXPECT_TRUE(qtSettings.fileName().startsWith(QStringLiteral("/dev/null/"))) << qtSettings.fileName().toStdString();
 }
 
 }  // namespace
