@@ -193,11 +193,11 @@ QWidget* CreateScrollBar(platform::ScrollBar& bar, QWidget* parent) {
   // The bar never moves by itself: the window's handler sets the position.
   QObject::connect(widget, &QScrollBar::actionTriggered, widget, [&bar, widget](int action) {
     bar.UserScroll(ScrollCodeOf(action), widget->sliderPosition());
+    // While dragged the thumb follows the pointer, as the classic bar's does; it settles on release.
+    if (widget->isSliderDown()) return;
     widget->setSliderPosition(bar.GetScrollPos());
-    if (!widget->isSliderDown()) {
-      bar.UserScroll(ScrollCode::EndScroll, bar.GetScrollPos());
-      widget->setSliderPosition(bar.GetScrollPos());
-    }
+    bar.UserScroll(ScrollCode::EndScroll, bar.GetScrollPos());
+    widget->setSliderPosition(bar.GetScrollPos());
   });
   QObject::connect(widget, &QScrollBar::sliderReleased, widget, [&bar, widget] {
     bar.UserScroll(ScrollCode::ThumbPosition, widget->sliderPosition());

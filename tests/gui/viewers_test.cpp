@@ -162,6 +162,15 @@ TEST_F(ViewerGuiTest, MemoryViewRendersItsGridWithAMinimiseBox) {
   EXPECT_EQ(mem->m_nPage, 0x10);
   EXPECT_EQ(bar->value(), 0x10);
   EXPECT_EQ(mem->GetDlgItem(IDC_MEM_PAGE)->GetWindowText(), "10");
+  // Dragging the thumb writes the page field; the page shows on release.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(0x40);
+  EXPECT_EQ(mem->GetDlgItem(IDC_MEM_PAGE)->GetWindowText(), "40");
+  EXPECT_EQ(mem->m_nPage, 0x10);
+  EXPECT_EQ(bar->sliderPosition(), 0x40);
+  bar->setSliderDown(false);
+  EXPECT_EQ(mem->m_nPage, 0x40);
+  EXPECT_EQ(bar->value(), 0x40);
   // Enter in a field is Go To.
   auto* page = WidgetIn<QLineEdit>(*mem, IDC_MEM_PAGE);
   page->selectAll();
