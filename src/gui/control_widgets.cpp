@@ -311,6 +311,13 @@ void SyncEdit(platform::Edit& edit, QWidget* widget, ControlChange change) {
   }
 }
 
+// Setting a field's text drops its selection, even when the text stays the same.
+void SetEditTextKeepingSelection(QComboBox* widget, const std::string& text) {
+  const QString shown = FromModel(text);
+  if (widget->lineEdit() != nullptr && widget->lineEdit()->text() == shown) return;
+  widget->setEditText(shown);
+}
+
 void SyncCombo(platform::ComboBox& combo, ClassicComboBox* widget, ControlChange change) {
   const QSignalBlocker blocker(widget);
   switch (change) {
@@ -326,11 +333,11 @@ void SyncCombo(platform::ComboBox& combo, ClassicComboBox* widget, ControlChange
     case ControlChange::Selection:
       widget->setCurrentIndex(combo.GetCurSel());
       // Qt empties the edit field with the selection; the model keeps its text.
-      if (combo.IsEditable()) widget->setEditText(FromModel(combo.GetWindowText()));
+      if (combo.IsEditable()) SetEditTextKeepingSelection(widget, combo.GetWindowText());
       break;
     case ControlChange::Text:
       if (combo.IsEditable())
-        widget->setEditText(FromModel(combo.GetWindowText()));
+        SetEditTextKeepingSelection(widget, combo.GetWindowText());
       else
         widget->setCurrentIndex(combo.GetCurSel());
       break;

@@ -89,10 +89,11 @@ void OVRecView::GoToRecord(uint32_t n) {
   if (shown && *shown == static_cast<int64_t>(n)) return;
   const std::string text = std::to_string(n);
   m_cboRecord->SetWindowText(text);
-  m_cboRecord->SetEditSel(0, -1);
   if (m_cboRecord->GetCount() >= kHistoryLength) m_cboRecord->DeleteString(kHistoryLength - 1);
   m_cboRecord->InsertString(0, text);
   m_cboRecord->SetCurSel(0);
+  // Once the list has changed, which would otherwise drop the selection again.
+  m_cboRecord->SetEditSel(0, -1);
   m_slider->SetPos(static_cast<int>(n));
   if (m_pNode == nullptr) return;
   if (OVHexFile* node = m_pNode->FindRecord(static_cast<int32_t>(n))) {

@@ -93,6 +93,8 @@ TEST_F(ViewerGuiTest, KeysAndTheWheelOnTheSliderEndInTheRecordShown) {
     EXPECT_EQ(slider->value(), s.shown);
     EXPECT_EQ(rec->m_cboRecord->GetWindowText(), std::to_string(s.shown));
   }
+  // The number of the record a move showed is selected, ready to be typed over.
+  EXPECT_EQ(WidgetIn<QComboBox>(*rec, IDC_REC_SELECTOR)->lineEdit()->selectedText(), "1");
   Wheel(slider, -3);
   EXPECT_EQ(rec->ShownRecord(), 4);
   Wheel(slider, 1);
