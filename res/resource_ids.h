@@ -7,6 +7,9 @@ namespace res {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_OVUPDATE_FORM = 101;
 inline constexpr int IDR_MAINFRAME = 128;  // menu, accelerators, toolbar, icon, document string
+inline constexpr int IDD_ADVANCED = 131;
+inline constexpr int IDD_RECORD_VIEW = 139;
+inline constexpr int IDD_MEMORY_VIEW = 141;
 inline constexpr int IDR_CONTEXT_MENU = 142;
 inline constexpr int IDD_LOG_VIEW = 145;
 inline constexpr int IDD_SERIAL_NUMBER = 150;
@@ -47,6 +50,38 @@ inline constexpr int IDC_FILE_FIRMWARE = 1045;
 inline constexpr int IDC_TYPE_OK = 1046;
 inline constexpr int IDC_HARDWARE_OK = 1047;
 inline constexpr int IDC_FIRMWARE_OK = 1048;
+
+// Controls of the advanced communication settings.
+inline constexpr int IDC_ADV_PORT = 1001;
+inline constexpr int IDC_ADV_RESET = 1003;
+inline constexpr int IDC_ADV_BAUD = 1004;
+inline constexpr int IDC_ADV_PARITY = 1005;
+inline constexpr int IDC_ADV_STOP_BITS = 1006;
+inline constexpr int IDC_ADV_DATA_BITS = 1007;
+inline constexpr int IDC_ADV_OVERRIDE = 1008;
+inline constexpr int IDC_ADV_ADDRESS = 1009;
+inline constexpr int IDC_ADV_IRQ = 1010;
+
+// Controls of the record view.
+inline constexpr int IDC_REC_SELECTOR = 1016;
+inline constexpr int IDC_REC_SPIN = 1017;
+inline constexpr int IDC_REC_LENGTH = 1019;
+inline constexpr int IDC_REC_CHECKSUM = 1021;
+inline constexpr int IDC_REC_SLIDER = 1023;
+inline constexpr int IDC_REC_REFRESH = 1024;
+inline constexpr int IDC_REC_DATA = 1025;
+inline constexpr int IDC_REC_OFFSET = 1029;
+inline constexpr int IDC_REC_TYPE = 61447;
+
+// Controls of the memory view.
+inline constexpr int IDC_MEM_PAGE_SPIN = 1018;
+inline constexpr int IDC_MEM_PAGE = 1020;
+inline constexpr int IDC_MEM_GRID = 1026;
+inline constexpr int IDC_MEM_ADDRESSES = 1027;
+inline constexpr int IDC_MEM_GO_TO = 1028;
+inline constexpr int IDC_MEM_SCROLL = 1029;  // shares its number, and so its tool tip, with the record view's offset
+inline constexpr int IDC_MEM_SEGMENT = 1030;
+inline constexpr int IDC_MEM_SEGMENT_SPIN = 1031;
 
 // The program's commands.
 inline constexpr int ID_ALLOW_ADVANCED = 32771;

@@ -26,6 +26,25 @@ constexpr StringEntry kStrings[] = {
     {IDC_UPDATE_DEVICE, "Upload a TalvexUpdate Hex file to a Talvex Unit"},
     {IDC_SEND_UNFORMATTED, "Send hex file directly to port unformatted"},
 
+    // Tool tips of the record view.
+    {IDC_REC_SELECTOR, "Type or select a record to view"},
+    {IDC_REC_SPIN, "Increment/Decrement the record being viewed"},
+    {IDC_REC_LENGTH, "Number of data bytes in the record"},
+    {IDC_REC_CHECKSUM, "Checksum of record"},
+    {IDC_REC_SLIDER, "Scroll through records"},
+    {IDC_REC_REFRESH, "Refresh the record shown below"},
+    {IDC_REC_DATA, "Data bytes in the record"},
+    {IDC_REC_OFFSET, "Start address of data in the record"},
+
+    // Tool tips of the memory view (its scroll bar shares 1029 with the record view).
+    {IDC_MEM_PAGE_SPIN, "Increment/Decrement the page number"},
+    {IDC_MEM_PAGE, "Enter a page (0x00XX00) to display"},
+    {IDC_MEM_GRID, "Memory map of specified region"},
+    {IDC_MEM_ADDRESSES, "Addresses of displayed memory region"},
+    {IDC_MEM_GO_TO, "Jump to selected region"},
+    {IDC_MEM_SEGMENT, "Enter a segment (0xXX0000) to display"},
+    {IDC_MEM_SEGMENT_SPIN, "Increment/Decrement the segment number"},
+
     // Command prompts: the status bar prompt, then after "\n" the tool tip.
     {ID_ENABLE_TOOLTIPS, "Enables or disables the pop-up tips when the cursor is on active controls"},
     {ID_SETTING_ID, "Setting ID"},

@@ -12,6 +12,11 @@ COVUpdateDoc::COVUpdateDoc() {
 }
 
 COVUpdateDoc::~COVUpdateDoc() {
+  // Viewers read the records and the map freed below.
+  if (m_pViewers != nullptr) {
+    m_pViewers->DestroyWindow();
+    m_pViewers = nullptr;
+  }
   m_pHexFile.reset();
   m_pHexFile2.reset();
   if (m_hPort) m_hPort->Close();

@@ -1,10 +1,15 @@
 #include "gui/classic_widgets.h"
 
+#include <optional>
+
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextOption>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace gui {
 
@@ -62,6 +67,70 @@ ClassicCheckBox::ClassicCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
 void ClassicCheckBox::nextCheckState() {
   if (onUserClick) onUserClick();
+}
+
+namespace {
+
+// The action of a key on a classic slider or scroll bar, or none.
+std::optional<QAbstractSlider::SliderAction> ClassicKeyAction(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_Right:
+    case Qt::Key_Down: return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_PageUp: return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_PageDown: return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_Home: return QAbstractSlider::SliderToMinimum;
+    case Qt::Key_End: return QAbstractSlider::SliderToMaximum;
+    default: return std::nullopt;
+  }
+}
+
+bool TakeKey(QAbstractSlider& slider, QKeyEvent* event) {
+  const auto action = ClassicKeyAction(event->key());
+  if (!action || event->modifiers() != Qt::NoModifier) return false;
+  slider.triggerAction(*action);
+  event->accept();
+  return true;
+}
+
+// A notch away from the operator is a line towards the low end.
+void TakeWheel(QAbstractSlider& slider, QWheelEvent* event) {
+  event->accept();
+  const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+  for (int i = 0; i < std::abs(notches); ++i)
+    slider.triggerAction(notches > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+}
+
+}  // namespace
+
+void ClassicSlider::keyPressEvent(QKeyEvent* event) {
+  if (!TakeKey(*this, event)) QSlider::keyPressEvent(event);
+}
+
+void ClassicSlider::wheelEvent(QWheelEvent* event) { TakeWheel(*this, event); }
+
+void ClassicScrollBar::keyPressEvent(QKeyEvent* event) {
+  if (!TakeKey(*this, event)) QScrollBar::keyPressEvent(event);
+}
+
+void ClassicScrollBar::wheelEvent(QWheelEvent* event) { TakeWheel(*this, event); }
+
+ClassicLabel::ClassicLabel(QWidget* parent, qreal tabStop) : QLabel(parent), m_tabStop(tabStop) {}
+
+void ClassicLabel::paintEvent(QPaintEvent* event) {
+  if (!text().contains(QLatin1Char('\t')) && !text().contains(QLatin1Char('\n'))) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  drawFrame(&painter);
+  QTextOption option(alignment());
+  option.setTabStopDistance(m_tabStop);
+  option.setWrapMode(QTextOption::NoWrap);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  const int inset = frameWidth() + indent();
+  painter.drawText(QRectF(contentsRect().adjusted(inset, frameWidth(), -frameWidth(), 0)), text(), option);
 }
 
 ClassicUpDown::ClassicUpDown(QWidget* parent, bool vertical)

@@ -2,10 +2,15 @@
 // Widgets that behave like the classic controls where Qt's differ: the group
 // box draws its frame line through the middle of its title, the combo box
 // reports opening and closing its list, the check box lets its model decide
-// the next state, and the up-down control is a pair of arrows only.
+// the next state, the up-down control is a pair of arrows only, the slider and
+// the scroll bar take keys and the wheel as the classic ones do, and a static
+// text expands tabs.
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -49,6 +54,41 @@ class ClassicCheckBox : public QCheckBox {
 
  protected:
   void nextCheckState() override;
+};
+
+// The classic keys: Left and Up a line towards the low end, Right and Down
+// towards the high end, Page Up and Page Down a page, Home and End the ends;
+// each wheel notch a line. Qt's own mapping sends Page Down towards the low end.
+class ClassicSlider : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+};
+
+class ClassicScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+};
+
+// Tabs stop every 8 average characters of the classic 8-point font (80/3
+// dialog units); the text sits at the top, or in the middle of a framed label
+// one line high.
+class ClassicLabel : public QLabel {
+ public:
+  ClassicLabel(QWidget* parent, qreal tabStop);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  qreal m_tabStop;
 };
 
 class ClassicUpDown : public QWidget {

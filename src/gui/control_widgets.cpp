@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gui/classic_widgets.h"
+#include "gui/dialog_units.h"
 #include "gui/images.h"
 
 namespace gui {
@@ -65,8 +66,15 @@ QWidget* CreateButton(platform::PushButton& button, QWidget* parent) {
   return widget;
 }
 
+// Tabs stop every 8 average characters of the classic dialog font, which are
+// 80/3 dialog units: the columns of a tab-separated text line up as there.
+qreal TabStopOf(const QWidget* parent) {
+  const DialogUnits units(parent->font());
+  return units.BaseX() * 80.0 / 3.0 / 4.0;
+}
+
 QWidget* CreateStatic(Control& control, QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = new ClassicLabel(parent, TabStopOf(parent));
   label->setTextFormat(Qt::PlainText);
   Qt::Alignment horizontal = Qt::AlignLeft;
   if (control.HasStyle(st::kCenter)) horizontal = Qt::AlignHCenter;
@@ -76,8 +84,9 @@ QWidget* CreateStatic(Control& control, QWidget* parent) {
   if (control.HasStyle(st::kSunken) || control.HasStyle(st::kBorder)) {
     label->setFrameStyle(QFrame::Panel | (control.HasStyle(st::kSunken) ? QFrame::Sunken : QFrame::Plain));
     label->setLineWidth(1);
-    // A framed label is one line high: its text sits in the middle, clear of the frame.
-    label->setAlignment(horizontal | Qt::AlignVCenter);
+    // A framed label one line high has its text in the middle, clear of the frame; a taller one at the top.
+    constexpr int kOneLine = 12;
+    if (control.DialogRect().cy <= kOneLine) label->setAlignment(horizontal | Qt::AlignVCenter);
     label->setWordWrap(false);
     label->setIndent(2);
   }
@@ -124,6 +133,11 @@ QWidget* CreateCombo(platform::ComboBox& combo, QWidget* parent) {
   auto* widget = new ClassicComboBox(parent);
   widget->setEditable(combo.IsEditable());
   widget->setInsertPolicy(QComboBox::NoInsert);
+  if (combo.IsEditable()) {
+    // What is typed stays as typed: no completion from the list, and Enter picks no entry.
+    widget->setCompleter(nullptr);
+    widget->setDuplicatesEnabled(true);
+  }
   widget->onDropDown = [&combo] { combo.UserDropDown(); };
   widget->onCloseUp = [&combo] { combo.UserCloseUp(); };
   QObject::connect(widget, &QComboBox::activated, widget, [&combo](int index) { combo.UserSelect(index); });
@@ -151,12 +165,14 @@ QWidget* CreateProgress(QWidget* parent) {
 }
 
 QWidget* CreateSlider(platform::Slider& slider, QWidget* parent) {
-  auto* widget = new QSlider(slider.HasStyle(st::kVertical) ? Qt::Vertical : Qt::Horizontal, parent);
+  auto* widget = new ClassicSlider(slider.HasStyle(st::kVertical) ? Qt::Vertical : Qt::Horizontal, parent);
   if (slider.HasStyle(st::kAutoTicks))
     widget->setTickPosition(slider.HasStyle(st::kTicksTop) ? QSlider::TicksAbove : QSlider::TicksBelow);
   QObject::connect(widget, &QSlider::actionTriggered, widget, [&slider, widget](int action) {
     slider.UserScroll(ScrollCodeOf(action), widget->sliderPosition());
     widget->setSliderPosition(slider.GetPos());
+    // A key, the wheel or a click in the trough ends its tracking at once; a drag ends when released.
+    if (!widget->isSliderDown()) slider.UserScroll(ScrollCode::EndScroll, slider.GetPos());
   });
   QObject::connect(widget, &QSlider::sliderReleased, widget, [&slider, widget] {
     slider.UserScroll(ScrollCode::ThumbPosition, widget->sliderPosition());
@@ -173,10 +189,14 @@ QWidget* CreateUpDown(platform::UpDown& upDown, QWidget* parent) {
 }
 
 QWidget* CreateScrollBar(platform::ScrollBar& bar, QWidget* parent) {
-  auto* widget = new QScrollBar(bar.IsVertical() ? Qt::Vertical : Qt::Horizontal, parent);
+  auto* widget = new ClassicScrollBar(bar.IsVertical() ? Qt::Vertical : Qt::Horizontal, parent);
   // The bar never moves by itself: the window's handler sets the position.
   QObject::connect(widget, &QScrollBar::actionTriggered, widget, [&bar, widget](int action) {
     bar.UserScroll(ScrollCodeOf(action), widget->sliderPosition());
+    // While dragged the thumb follows the pointer, as the classic bar's does; it settles on release.
+    if (widget->isSliderDown()) return;
+    widget->setSliderPosition(bar.GetScrollPos());
+    bar.UserScroll(ScrollCode::EndScroll, bar.GetScrollPos());
     widget->setSliderPosition(bar.GetScrollPos());
   });
   QObject::connect(widget, &QScrollBar::sliderReleased, widget, [&bar, widget] {
@@ -257,6 +277,14 @@ int LineLimit(const platform::Edit& edit, const QString& text) {
   return std::max(static_cast<int>(edit.GetLimitText()), static_cast<int>(text.size()));
 }
 
+// start up to end, -1 meaning the end of the text.
+void SelectText(QLineEdit* line, std::pair<int, int> selection) {
+  const int length = static_cast<int>(line->text().size());
+  const int start = std::clamp(selection.first, 0, length);
+  const int end = selection.second < 0 ? length : std::clamp(selection.second, start, length);
+  line->setSelection(start, end - start);
+}
+
 void SyncEditText(platform::Edit& edit, QWidget* widget) {
   if (auto* multi = dynamic_cast<MultiLineEdit*>(widget)) {
     SyncMultiLineText(edit, multi);
@@ -282,8 +310,18 @@ void SyncEdit(platform::Edit& edit, QWidget* widget, ControlChange change) {
     case ControlChange::Limit:
       if (auto* line = dynamic_cast<QLineEdit*>(widget)) line->setMaxLength(LineLimit(edit, FromModel(edit.GetWindowText())));
       break;
+    case ControlChange::TextSelection:
+      if (auto* line = dynamic_cast<QLineEdit*>(widget)) SelectText(line, edit.GetSel());
+      break;
     default: break;
   }
+}
+
+// Setting a field's text drops its selection, even when the text stays the same.
+void SetEditTextKeepingSelection(QComboBox* widget, const std::string& text) {
+  const QString shown = FromModel(text);
+  if (widget->lineEdit() != nullptr && widget->lineEdit()->text() == shown) return;
+  widget->setEditText(shown);
 }
 
 void SyncCombo(platform::ComboBox& combo, ClassicComboBox* widget, ControlChange change) {
@@ -298,16 +336,23 @@ void SyncCombo(platform::ComboBox& combo, ClassicComboBox* widget, ControlChange
       if (combo.IsEditable()) widget->setEditText(FromModel(combo.GetWindowText()));
       break;
     }
-    case ControlChange::Selection: widget->setCurrentIndex(combo.GetCurSel()); break;
+    case ControlChange::Selection:
+      widget->setCurrentIndex(combo.GetCurSel());
+      // Qt empties the edit field with the selection; the model keeps its text.
+      if (combo.IsEditable()) SetEditTextKeepingSelection(widget, combo.GetWindowText());
+      break;
     case ControlChange::Text:
       if (combo.IsEditable())
-        widget->setEditText(FromModel(combo.GetWindowText()));
+        SetEditTextKeepingSelection(widget, combo.GetWindowText());
       else
         widget->setCurrentIndex(combo.GetCurSel());
       break;
     case ControlChange::Limit:
       if (QLineEdit* field = widget->lineEdit())
         field->setMaxLength(combo.GetLimitText() == 0 ? 32767 : static_cast<int>(combo.GetLimitText()));
+      break;
+    case ControlChange::TextSelection:
+      if (QLineEdit* field = widget->lineEdit()) SelectText(field, combo.GetEditSel());
       break;
     default: break;
   }
@@ -374,8 +419,10 @@ void SyncControlWidget(Control& control, QWidget* widget, ControlChange change) 
     case ControlKind::ProgressBar: {
       auto& bar = static_cast<platform::ProgressBar&>(control);
       auto* widgetBar = static_cast<QProgressBar*>(widget);
+      // An empty range would show Qt's busy animation: the bar stays still and empty instead.
       if (change == ControlChange::Range)
-        widgetBar->setRange(std::min(bar.GetLow(), bar.GetHigh()), std::max(bar.GetLow(), bar.GetHigh()));
+        widgetBar->setRange(std::min(bar.GetLow(), bar.GetHigh()),
+                            std::max<int>(std::max(bar.GetLow(), bar.GetHigh()), std::min(bar.GetLow(), bar.GetHigh()) + 1));
       if (change == ControlChange::Range || change == ControlChange::Position) widgetBar->setValue(bar.GetPos());
       return;
     }
@@ -383,8 +430,11 @@ void SyncControlWidget(Control& control, QWidget* widget, ControlChange change) 
       auto& slider = static_cast<platform::Slider&>(control);
       auto* widgetSlider = static_cast<QSlider*>(widget);
       const QSignalBlocker blocker(widgetSlider);
-      if (change == ControlChange::Range)
+      if (change == ControlChange::Range) {
         widgetSlider->setRange(slider.GetRangeMin(), std::max(slider.GetRangeMin(), slider.GetRangeMax()));
+        // The classic page: a fifth of the range.
+        widgetSlider->setPageStep(std::max(1, (widgetSlider->maximum() - widgetSlider->minimum()) / 5));
+      }
       if (change == ControlChange::Ticks) widgetSlider->setTickInterval(slider.GetTicFreq());
       widgetSlider->setValue(slider.GetPos());
       return;
@@ -395,6 +445,7 @@ void SyncControlWidget(Control& control, QWidget* widget, ControlChange change) 
       const QSignalBlocker blocker(widgetBar);
       if (change == ControlChange::Range)
         widgetBar->setRange(bar.GetScrollMin(), std::max(bar.GetScrollMin(), bar.GetScrollMax()));
+      if (change == ControlChange::PageSize) widgetBar->setPageStep(std::max(1, bar.GetPageSize()));
       widgetBar->setValue(bar.GetScrollPos());
       return;
     }
@@ -405,7 +456,8 @@ void SyncControlWidget(Control& control, QWidget* widget, ControlChange change) 
 
 void SyncControlWidgetFully(Control& control, QWidget* widget) {
   using C = ControlChange;
-  for (C change : {C::Items, C::Range, C::Ticks, C::Limit, C::ReadOnly, C::Text, C::Selection, C::Check, C::Position})
+  for (C change : {C::Items, C::Range, C::PageSize, C::Ticks, C::Limit, C::ReadOnly, C::Text, C::Selection, C::Check,
+                   C::Position})
     SyncControlWidget(control, widget, change);
   widget->setEnabled(control.IsEnabled());
   widget->setVisible(control.IsVisible());

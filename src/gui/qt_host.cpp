@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 
@@ -42,7 +43,13 @@ class QtHost::ModalScope {
   QtHost& m_host;
 };
 
-QtHost::QtHost() : m_nPumpIntervalMs(kDefaultPumpIntervalMs) {}
+QtHost::QtHost() : m_nPumpIntervalMs(kDefaultPumpIntervalMs) {
+  // Nothing but the program's recent-file list is kept between runs: Qt's file
+  // dialog keeps its history in Qt's own settings file, which gets a folder
+  // that can never be created, so it is never written.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
 
 QtHost::~QtHost() {
   if (platform::GetHost() == this) platform::SetHost(nullptr);
@@ -137,8 +144,8 @@ DialogWidget* QtHost::DialogOf(const platform::Window& window) const {
 
 void QtHost::RealiseWindow(platform::Window& window) {
   if (DialogOf(window) != nullptr) return;
-  // A window without an owner stands on its own (the log window); otherwise it stays above its owner.
-  QWidget* parent = nullptr;
+  // A window without an owner of its own belongs to the main window: it stays above it and closes with it.
+  QWidget* parent = m_pFrameView;
   if (const platform::Window* owner = window.GetOwner()) parent = DialogOf(*owner);
   auto* dialog = new DialogWidget(window, parent, false);
   m_dialogs[&window] = dialog;
@@ -177,6 +184,11 @@ void QtHost::EndModal(platform::Window& window) {
 void QtHost::RealiseFrame(platform::FrameWindow& frame) {
   if (m_pFrameView != nullptr) return;
   m_pFrameView = new FrameView(frame);
+  // Windows realised before the frame (the log window) come under it now.
+  for (const auto& [window, dialog] : m_dialogs) {
+    if (window->GetOwner() == nullptr && dialog->parentWidget() == nullptr)
+      dialog->setParent(m_pFrameView, dialog->windowFlags());
+  }
   m_pFrameView->show();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -36,6 +38,9 @@ WindowView::WindowView(platform::Window& window, QWidget& surface)
     QWidget* widget = CreateControlWidget(*control, &m_surface);
     m_widgets.emplace(control.get(), widget);
     widget->installEventFilter(this);
+    // A combo box's edit field takes the keys before its box.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr)
+      combo->lineEdit()->installEventFilter(this);
   }
   for (const auto& control : window.Controls()) {
     QWidget* widget = m_widgets.at(control.get());
@@ -79,6 +84,14 @@ void WindowView::Place(Control& control, QWidget* widget) {
   if (control.Kind() == ControlKind::ComboBox) {
     // The template's height includes the dropped list.
     rect.setHeight(std::min(rect.height(), widget->sizeHint().height()));
+  }
+  if (control.Kind() == ControlKind::Slider) {
+    // The classic channel stops short of the control's ends; Qt's groove runs to them and onto a frame beside it.
+    const int margin = m_units.X(2);
+    if (control.HasStyle(st::kVertical))
+      rect.adjust(0, margin, 0, -margin);
+    else
+      rect.adjust(margin, 0, -margin, 0);
   }
   if (control.Kind() == ControlKind::UpDown && control.HasStyle(st::kAlignRight)) {
     // Set at the right end of its buddy, which gives up that much width.
@@ -131,6 +144,13 @@ void WindowView::OnWindowChanged(platform::Window& window, platform::WindowChang
       if (!window.ToolTipsEnabled()) QToolTip::hideText();
       break;
     case platform::WindowChange::Focus: ApplyFocus(); break;
+    case platform::WindowChange::Activate:
+      if (m_surface.isWindow()) {
+        if (m_surface.isMinimized()) m_surface.showNormal();
+        m_surface.raise();
+        m_surface.activateWindow();
+      }
+      break;
     case platform::WindowChange::Destroyed: break;
   }
 }
@@ -141,7 +161,24 @@ void WindowView::ApplyFocus() {
   if (widget != nullptr) widget->setFocus(Qt::OtherFocusReason);
 }
 
+bool WindowView::SpinBuddy(const Control& buddy, QKeyEvent* event) {
+  if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) return false;
+  const int delta = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
+  if (delta == 0) return false;
+  for (const auto& control : m_window.Controls()) {
+    auto* upDown = dynamic_cast<platform::UpDown*>(control.get());
+    if (upDown == nullptr || upDown->GetBuddy() != &buddy || !upDown->HasStyle(st::kArrowKeys)) continue;
+    upDown->UserSpin(delta);
+    return true;
+  }
+  return false;
+}
+
 bool WindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && !m_bDetached) {
+    const Control* control = ControlOfWidget(qobject_cast<QWidget*>(watched));
+    if (control != nullptr && SpinBuddy(*control, static_cast<QKeyEvent*>(event))) return true;
+  }
   if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   const Control* control = widget != nullptr ? ControlOfWidget(widget) : nullptr;
@@ -160,10 +197,19 @@ FormWidget::FormWidget(platform::Window& window, QWidget* parent) : QWidget(pare
   setFixedSize(m_view.ClientSize());
 }
 
+namespace {
+// A request from the keyboard has no pointer to open at: the menu opens at the window's centre.
+QPoint ContextMenuPosition(const QWidget& surface, const QContextMenuEvent& event) {
+  if (event.reason() == QContextMenuEvent::Keyboard) return surface.mapToGlobal(surface.rect().center());
+  return event.globalPos();
+}
+}  // namespace
+
 void FormWidget::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   if (m_view.IsDetached()) return;
-  m_view.Model().UserContextMenu({event->globalPos().x(), event->globalPos().y()});
+  const QPoint at = ContextMenuPosition(*this, *event);
+  m_view.Model().UserContextMenu({at.x(), at.y()});
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -196,7 +242,8 @@ DialogWidget::DialogWidget(platform::Window& window, QWidget* parent, bool modal
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
   if ((style & ws::kCaption) != 0) flags |= Qt::WindowTitleHint;
   if ((style & ws::kSysMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if ((style & ws::kSizingBorder) != 0) flags |= Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
+  if ((style & ws::kMinimizeBox) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  if ((style & ws::kMaximizeBox) != 0) flags |= Qt::WindowMaximizeButtonHint;
   setWindowFlags(flags);
   if ((style & ws::kSizingBorder) != 0)
     resize(m_view.ClientSize());
@@ -216,6 +263,17 @@ void DialogWidget::reject() {
   if (!m_view.IsDetached()) m_view.Model().UserClose();
 }
 
+void DialogWidget::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || m_view.IsDetached()) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  // A focused push button has taken its own Enter before it comes here.
+  event->accept();
+  m_view.Model().UserPressDefaultButton();
+}
+
 void DialogWidget::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!m_view.IsDetached()) m_view.Model().UserClose();
@@ -232,7 +290,8 @@ void DialogWidget::resizeEvent(QResizeEvent* event) {
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   if (m_view.IsDetached()) return;
-  m_view.Model().UserContextMenu({event->globalPos().x(), event->globalPos().y()});
+  const QPoint at = ContextMenuPosition(*this, *event);
+  m_view.Model().UserContextMenu({at.x(), at.y()});
 }
 
 }  // namespace gui

@@ -6,6 +6,7 @@
 // (close box, resizing, context menu) to it.
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QObject>
 #include <QSize>
 #include <QWidget>
@@ -45,6 +46,8 @@ class WindowView : public QObject, public platform::WindowObserver {
  private:
   void Place(platform::Control& control, QWidget* widget);
   void ResyncLater(int controlId);
+  // Up and Down in the buddy of an up-down control that reacts to the arrow keys: true when taken.
+  bool SpinBuddy(const platform::Control& buddy, QKeyEvent* event);
 
   platform::Window& m_window;
   QWidget& m_surface;
@@ -76,6 +79,8 @@ class DialogWidget : public QDialog {
   void reject() override;
 
  protected:
+  // Enter outside a push button presses the window's default button, also when it is hidden.
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -20,7 +20,13 @@ CMainFrame::CMainFrame(COVUpdateDoc& doc) : m_document(doc) {
   BindCommand(ID_VIEW_STATUS_LOG, [this] { OnViewStatusLog(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+// The viewers belong to the main window: they close with it, before its own widgets go.
+CMainFrame::~CMainFrame() {
+  if (m_document.m_pViewers != nullptr) {
+    m_document.m_pViewers->DestroyWindow();
+    m_document.m_pViewers = nullptr;
+  }
+}
 
 bool CMainFrame::Create() {
   platform::FrameResources resources;
@@ -49,7 +55,9 @@ void CMainFrame::OnUpdatePortPane(platform::CommandState& state) {
 void CMainFrame::OnHelp() { platform::MessageBox(kMsgNoHelp, platform::Buttons::Ok, platform::Icon::Information); }
 
 void CMainFrame::OnViewStatusLog() {
-  if (m_logWindow) m_logWindow->Show();
+  if (!m_logWindow) return;
+  m_logWindow->Show();
+  m_logWindow->BringWindowToTop();
 }
 
 void CMainFrame::OnIdle() {

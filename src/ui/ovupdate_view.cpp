@@ -19,11 +19,25 @@ constexpr int kGrowY = 30;
 }  // namespace
 
 COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPDATE_FORM)), m_document(doc) {
-  BindClicked(IDC_ACTIVATE_PORT, [this] { OnActivatePort(); });
+  // The line settings the port opens with until the advanced settings change them.
+  m_dlgAdvanced.m_nDataBits = 1;
+  m_dlgAdvanced.m_nParity = 0;
+  m_dlgAdvanced.m_nIRQ = 4;
+  m_dlgAdvanced.m_nStopBits = 0;
+  m_dlgAdvanced.m_nBaudRate = 5;
+  m_dlgAdvanced.m_strPortAddress = "3F8";
+  BindClicked(IDC_ADVANCED, [this] { OnAdvanced(); });
   BindNotify(IDC_PORT, platform::Notification::DropDown, [this] { OnPortDropDown(); });
+  BindCommand(ID_ALLOW_ADVANCED, [this] { OnAllowAdvanced(); });
+  BindCommandUpdate(ID_ALLOW_ADVANCED, [this](platform::CommandState& state) { OnUpdateAllowAdvanced(state); });
   BindNotify(IDC_PORT, platform::Notification::CloseUp, [this] { OnPortCloseUp(); });
+  BindNotify(IDC_PORT, platform::Notification::SelChange, [this] { OnPortSelChange(); });
+  BindClicked(IDC_ACTIVATE_PORT, [this] { OnActivatePort(); });
   BindClicked(IDC_CANCEL, [this] { OnCancelProgress(); });
+  BindClicked(IDC_VIEW_RECORDS, [this] { OnViewRecords(); });
+  BindClicked(IDC_VIEW_MEMORY, [this] { OnViewMemory(); });
   BindClicked(IDC_LOAD_HEX, [this] { OnLoadHexFile(); });
+  BindCommand(ID_OVERRIDE_02, [this] { OnOverride02(); });
   BindClicked(IDC_TEST_HEX, [this] { OnTestHexFile(); });
   BindClicked(IDC_CHECK_DEVICE, [this] { OnCheckDevice(); });
   BindClicked(IDC_UPDATE_CONSOLE, [this] { OnUpdateConsole(); });
@@ -36,7 +50,7 @@ COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPD
   BindCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
   BindContextMenu([this](platform::Point screen) { OnContextMenu(screen); });
   BindToolTipText([this](int id) { return OnToolTipText(id); });
-  // Views, the update buttons, Advanced... and the hidden overrides arrive with their own windows and operations.
+  // The update buttons and Override 01 arrive with the device operations.
 }
 
 COVUpdateView::~COVUpdateView() {
@@ -82,6 +96,17 @@ void COVUpdateView::OnInitialUpdate() {
     ShowFileName(m_document.GetFileName());
     EnableFileButtons(true);
   }
+}
+
+FormState COVUpdateView::CurrentFormState() const {
+  FormState state;
+  state.fileLoaded = m_document.HasHexFile();
+  state.portActive = m_bPortActive;
+  state.advancedAllowed = m_bAdvancedAllowed;
+  // An upload worker carries the operation on after the dispatcher has returned.
+  state.deviceOperation = m_bDeviceOperation || m_document.m_pWorker.load() != nullptr;
+  state.progressRun = m_progress != nullptr && m_progress->IsEnabled();
+  return state;
 }
 
 void COVUpdateView::OnLoadHexFile() {

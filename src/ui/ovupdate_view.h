@@ -9,8 +9,11 @@
 #include "platform/window/form_view.h"
 #include "serial/line_settings.h"
 #include "ui/serial_number_dlg.h"
+#include "ui/adv_tools_dlg.h"
+#include "ui/form_state.h"
 
 class COVUpdateDoc;
+class OVViewer;
 namespace platform {
 class FrameWindow;
 }
@@ -37,6 +40,10 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void OnInitialUpdate() override;
   COVUpdateDoc& GetDocument() const { return m_document; }
 
+  // The facts the state table reads, and the enables it gives for them.
+  FormState CurrentFormState() const;
+  FormEnables ExpectedEnables() const { return ComputeFormEnables(CurrentFormState()); }
+
   // Control members, bound by DoDataExchange.
   platform::PushButton* m_btnCheckDevice = nullptr;
   platform::PushButton* m_btnLoadHex = nullptr;
@@ -59,8 +66,10 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   bool m_bAdvancedAllowed = false;
   bool m_bUserDefinedPort = false;
   COVUpdateDoc* m_pDoc = nullptr;
-  // The line settings the port opens with; the advanced settings dialog edits them.
-  OVLineSettings m_lineSettings;
+  // The dispatcher runs (set around RunUpdate by the device buttons).
+  bool m_bDeviceOperation = false;
+  // The line settings the port opens with, and the dialog that edits them.
+  CAdvToolsDlg m_dlgAdvanced;
 
  protected:
   void DoDataExchange(platform::DataExchange& dx) override;
@@ -98,8 +107,23 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void OnActivatePort();
   void OnPortDropDown();
   void OnPortCloseUp();
+  void OnPortSelChange();
+  // Keeps m_nPortIndex within the selector's entries.
+  void ClampPortIndex();
   void SetPortActive(bool active);
   void ShowPortUnavailable(const char* message);
+
+  // Viewers (view_viewers.cpp).
+  void OnViewRecords();
+  void OnViewMemory();
+  void AddViewer(OVViewer* viewer);
+
+  // Advanced settings and Override 02 (view_advanced.cpp).
+  void OnAdvanced();
+  void OnAllowAdvanced();
+  void OnUpdateAllowAdvanced(platform::CommandState& state);
+  void OnOverride02();
+  void ShowAdvancedButtons(bool show);
 
   COVUpdateDoc& m_document;
   SerialNumberDlgPrompt m_deviceInfoPrompt;

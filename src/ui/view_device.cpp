@@ -7,7 +7,9 @@
 
 void COVUpdateView::RunDeviceMode(int mode) {
   if (m_pDoc == nullptr) m_pDoc = &m_document;
+  m_bDeviceOperation = true;
   m_pDoc->RunUpdate(mode);
+  m_bDeviceOperation = false;
 }
 
 void COVUpdateView::OnCheckDevice() { RunDeviceMode(kModeDeviceInformation); }

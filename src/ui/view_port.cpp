@@ -43,7 +43,7 @@ void COVUpdateView::OnActivatePort() {
   }
 
   const std::string portName = m_cboPort->GetLBText(m_nPortIndex);
-  const uint32_t result = m_pDoc->OpenPort(m_lineSettings, portName);
+  const uint32_t result = m_pDoc->OpenPort(m_dlgAdvanced, portName);
   if (result == 0) {
     m_bPortActive = true;
     m_cboPort->SetEnabled(false);
@@ -58,7 +58,7 @@ void COVUpdateView::OnActivatePort() {
     ShowPortUnavailable(kMsgPortInUse);
   } else {
     // A port that cannot be set up is told, not passed over in silence.
-    platform::MessageBox(serial::OpenFailureMessage(result, m_lineSettings), platform::Buttons::Ok);
+    platform::MessageBox(serial::OpenFailureMessage(result, m_dlgAdvanced), platform::Buttons::Ok);
   }
 }
 
@@ -78,6 +78,19 @@ void COVUpdateView::OnPortDropDown() {
 
 void COVUpdateView::OnPortCloseUp() {
   m_nPortIndex = m_cboPort->GetCurSel();
-  // The advanced settings dialog takes the port index too once it exists.
+  ClampPortIndex();
   m_btnActivatePort->SetEnabled(true);
+}
+
+// The wheel and the arrow keys choose an entry without opening the list: the
+// port that Activate Port opens is the one the selector shows.
+void COVUpdateView::OnPortSelChange() {
+  if (m_cboPort->IsDroppedDown()) return;
+  OnPortCloseUp();
+}
+
+void COVUpdateView::ClampPortIndex() {
+  const int last = m_cboPort != nullptr ? m_cboPort->GetCount() - 1 : 0;
+  if (m_nPortIndex > last) m_nPortIndex = last;
+  if (m_nPortIndex < 0) m_nPortIndex = 0;
 }

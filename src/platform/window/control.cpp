@@ -95,6 +95,11 @@ void Edit::UserSetText(const std::string& text) {
   TakeTypedText(text, m_nLimit);
 }
 
+void Edit::SetSel(int start, int end) {
+  m_selection = {start, end};
+  Changed(ControlChange::TextSelection);
+}
+
 // ---- ComboBox
 
 namespace {
@@ -225,8 +230,19 @@ void ComboBox::UserCloseUp() {
   Notify(Notification::CloseUp);
 }
 
+void ComboBox::SetEditSel(int start, int end) {
+  if (!IsEditable()) return;
+  m_editSelection = {start, end};
+  Changed(ControlChange::TextSelection);
+}
+
 void ComboBox::UserSetEditText(const std::string& text) {
   if (!IsEditable() || !IsEnabled()) return;
+  // Typed text is no longer the chosen entry: a later close-up takes the text.
+  if (m_nSelection != -1 && text != m_strText) {
+    m_nSelection = -1;
+    Changed(ControlChange::Selection);
+  }
   TakeTypedText(text, m_nLimit);
 }
 
@@ -319,8 +335,8 @@ void Slider::UserScroll(ScrollCode code, int pos) {
 UpDown::UpDown(Window& owner, const ControlTemplate& source) : Control(owner, source) {}
 
 void UpDown::SetRange(int lower, int upper) {
-  m_nLower = static_cast<int16_t>(lower);
-  m_nUpper = static_cast<int16_t>(upper);
+  m_nLower = lower;
+  m_nUpper = upper;
   Changed(ControlChange::Range);
 }
 
@@ -348,6 +364,7 @@ int UpDown::PositionFromBuddy(bool* ok) const {
   int value = 0;
   const char* first = text.data();
   const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
   const auto [end, error] = std::from_chars(first, last, value, m_nBase);
   if (text.empty() || error != std::errc() || end != last) return m_nPos;
   const int lo = std::min(m_nLower, m_nUpper);
@@ -362,6 +379,14 @@ int32_t UpDown::GetPos() const {
   bool ok = false;
   const int pos = PositionFromBuddy(&ok);
   return static_cast<int32_t>((static_cast<uint32_t>(ok ? 0 : 1) << 16) | (static_cast<uint32_t>(pos) & 0xFFFF));
+}
+
+int UpDown::GetPos32(bool* error) const {
+  bool ok = true;
+  int pos = m_nPos;
+  if (m_pBuddy != nullptr && HasStyle(style::kSetBuddyInt)) pos = PositionFromBuddy(&ok);
+  if (error != nullptr) *error = !ok;
+  return pos;
 }
 
 void UpDown::WriteBuddy() {
@@ -383,13 +408,14 @@ void UpDown::UserSpin(int delta) {
   }
   if (!Owner().DispatchDeltaPos(*this, delta)) return;
   // The arrows count towards the upper end, whichever way round the range is.
-  const int direction = m_nUpper >= m_nLower ? 1 : -1;
-  const int lo = std::min(m_nLower, m_nUpper);
-  const int hi = std::max(m_nLower, m_nUpper);
-  int pos = m_nPos + delta * direction;
+  // In 64 bits: the range may span the whole 32-bit one.
+  const int64_t direction = m_nUpper >= m_nLower ? 1 : -1;
+  const int64_t lo = std::min(m_nLower, m_nUpper);
+  const int64_t hi = std::max(m_nLower, m_nUpper);
+  int64_t pos = int64_t{m_nPos} + int64_t{delta} * direction;
   if (pos > hi) pos = Wraps() ? lo + (pos - hi - 1) % (hi - lo + 1) : hi;
   if (pos < lo) pos = Wraps() ? hi - (lo - pos - 1) % (hi - lo + 1) : lo;
-  m_nPos = pos;
+  m_nPos = static_cast<int>(pos);
   WriteBuddy();
   Changed(ControlChange::Position);
   Owner().DispatchScroll(*this, ScrollCode::ThumbPosition, m_nPos, true);
@@ -410,6 +436,11 @@ int ScrollBar::SetScrollPos(int pos) {
   m_nPos = std::clamp(pos, m_nMin, std::max(m_nMin, m_nMax));
   if (m_nPos != previous) Changed(ControlChange::Position);
   return previous;
+}
+
+void ScrollBar::SetPageSize(int page) {
+  m_nPage = std::max(0, page);
+  Changed(ControlChange::PageSize);
 }
 
 void ScrollBar::UserScroll(ScrollCode code, int trackPos) {

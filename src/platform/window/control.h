@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/geometry.h"
@@ -18,7 +19,22 @@ namespace platform {
 class Window;
 
 // What changed, so a backend can update only that part of its widget.
-enum class ControlChange { Enabled, Visible, Text, Geometry, ReadOnly, Limit, Items, Selection, Check, Range, Position, Ticks };
+enum class ControlChange {
+  Enabled,
+  Visible,
+  Text,
+  Geometry,
+  ReadOnly,
+  Limit,
+  Items,
+  Selection,
+  Check,
+  Range,
+  Position,
+  Ticks,
+  TextSelection,
+  PageSize,
+};
 
 enum class Notification { Clicked, DoubleClicked, SelChange, DropDown, CloseUp, EditChange, KillFocus, SetFocus };
 
@@ -136,10 +152,14 @@ class Edit : public Control {
   void AppendText(const std::string& text);
   // Typing: ignored when read-only; cut to the limit; EditChange follows.
   void UserSetText(const std::string& text);
+  // Selects characters start up to end (-1: to the end of the text).
+  void SetSel(int start, int end);
+  std::pair<int, int> GetSel() const { return m_selection; }
 
  private:
   size_t m_nLimit = 0;
   bool m_bReadOnly;
+  std::pair<int, int> m_selection{0, 0};
 };
 
 // A drop-down list (kDropDownList) or a list with its own edit field (kDropDown).
@@ -170,6 +190,9 @@ class ComboBox : public Control {
   void LimitText(size_t maxChars);
   size_t GetLimitText() const { return m_nLimit; }
   bool IsDroppedDown() const { return m_bDroppedDown; }
+  // Selects characters of the edit field, start up to end (-1: to the end of the text).
+  void SetEditSel(int start, int end);
+  std::pair<int, int> GetEditSel() const { return m_editSelection; }
 
   // Opening the list: DropDown goes to the window first, then the list shows.
   void UserDropDown();
@@ -177,12 +200,13 @@ class ComboBox : public Control {
   void UserSelect(int index);
   // Closing the list (with or without a choice): CloseUp.
   void UserCloseUp();
-  // Typing into an editable box: EditChange.
+  // Typing into an editable box: the list loses its selection, then EditChange.
   void UserSetEditText(const std::string& text);
 
  private:
   std::vector<std::string> m_items;
   int m_nSelection = -1;
+  std::pair<int, int> m_editSelection{0, 0};
   size_t m_nLimit = 0;
   bool m_bDroppedDown = false;
 };
@@ -253,7 +277,7 @@ class Slider : public Control {
 class UpDown : public Control {
  public:
   UpDown(Window& owner, const ControlTemplate& source);
-  // Both ends are 16-bit values; lower may exceed upper (the arrows then count backwards).
+  // 32-bit ends; lower may exceed upper (the arrows then count backwards).
   void SetRange(int lower, int upper);
   int GetLower() const { return m_nLower; }
   int GetUpper() const { return m_nUpper; }
@@ -267,6 +291,8 @@ class UpDown : public Control {
   // With a buddy that it sets: read from the buddy's text, position in the low 16
   // bits and a non-zero high half when the text is no number within the range.
   int32_t GetPos() const;
+  // The whole position; *error (when given) says the buddy's text is no number within the range.
+  int GetPos32(bool* error = nullptr) const;
   bool Wraps() const { return HasStyle(style::kWrap); }
 
   // An arrow click (delta +1 up, -1 down, more when held): DeltaPos goes to the
@@ -297,12 +323,16 @@ class ScrollBar : public Control {
   int SetScrollPos(int pos);
   int GetScrollPos() const { return m_nPos; }
   bool IsVertical() const { return HasStyle(style::kVertical); }
+  // The part of the range one view shows (the thumb's length); 0 gives the smallest thumb.
+  void SetPageSize(int page);
+  int GetPageSize() const { return m_nPage; }
   void UserScroll(ScrollCode code, int trackPos);
 
  private:
   int m_nMin = 0;
   int m_nMax = 100;
   int m_nPos = 0;
+  int m_nPage = 0;
 };
 
 }  // namespace platform

@@ -79,6 +79,9 @@ inline constexpr uint32_t kSysMenu = 1u << 3;
 inline constexpr uint32_t kSizingBorder = 1u << 4;
 inline constexpr uint32_t kModalFrame = 1u << 5;
 inline constexpr uint32_t kVisible = 1u << 6;
+// The title bar's boxes besides the close box: only when asked for.
+inline constexpr uint32_t kMinimizeBox = 1u << 7;
+inline constexpr uint32_t kMaximizeBox = 1u << 8;
 }  // namespace wstyle
 
 inline constexpr int kIdStatic = -1;  // decorations without an id

@@ -95,6 +95,10 @@ void Window::ShowWindow(bool show) {
   if (m_pObserver != nullptr) m_pObserver->OnWindowChanged(*this, WindowChange::Visible);
 }
 
+void Window::BringWindowToTop() {
+  if (m_bVisible && m_pObserver != nullptr) m_pObserver->OnWindowChanged(*this, WindowChange::Activate);
+}
+
 void Window::SetWindowText(const std::string& caption) {
   if (m_strCaption == caption) return;
   m_strCaption = caption;
@@ -145,6 +149,17 @@ void Window::UserClose() {
     m_onClose();
   else
     OnCancel();
+}
+
+bool Window::UserPressDefaultButton() {
+  for (const auto& control : m_controls) {
+    auto* button = dynamic_cast<PushButton*>(control.get());
+    if (button == nullptr || !button->IsDefault()) continue;
+    if (!button->IsEnabled()) return false;
+    DispatchNotify(*button, Notification::Clicked);
+    return true;
+  }
+  return false;
 }
 
 void Window::UserResize(int cx, int cy) {

@@ -21,7 +21,8 @@ namespace platform {
 class DataExchange;
 class Window;
 
-enum class WindowChange { Caption, Visible, ToolTips, Destroyed, Focus };
+// Activate: the window is to come to the front.
+enum class WindowChange { Caption, Visible, ToolTips, Destroyed, Focus, Activate };
 
 // Implemented by the backend; one observer per realised window.
 class WindowObserver {
@@ -62,6 +63,8 @@ class Window : public CommandTarget {
 
   void ShowWindow(bool show);
   bool IsVisible() const { return m_bVisible; }
+  // Brings a shown window to the front.
+  void BringWindowToTop();
   void SetWindowText(const std::string& caption);
   const std::string& GetWindowText() const { return m_strCaption; }
 
@@ -90,6 +93,10 @@ class Window : public CommandTarget {
   WindowObserver* Observer() const { return m_pObserver; }
   // The close box.
   void UserClose();
+  // Enter where no push button has the focus: the default button's click, also
+  // when it is hidden (a hidden default button is how a window answers Enter).
+  // False when the window has no enabled default button.
+  bool UserPressDefaultButton();
   // The client area changed size (pixels).
   void UserResize(int cx, int cy);
   // A context-menu request at a screen position.

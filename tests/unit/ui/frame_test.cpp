@@ -54,7 +54,7 @@ TEST_F(ProgramTest, AcceleratorsWithoutAnEnabledHandlerAreSwallowedQuietly) {
       {Key::F1, 0},          {KeyOf('S'), km::kCtrl}, {KeyOf('X'), km::kCtrl},     {Key::Delete, km::kShift},
       {KeyOf('C'), km::kCtrl}, {Key::Insert, km::kCtrl}, {KeyOf('V'), km::kCtrl},  {Key::Insert, km::kShift},
       {KeyOf('Z'), km::kCtrl}, {Key::Backspace, km::kAlt}, {Key::F6, 0},            {Key::F6, km::kShift},
-      {KeyOf('S'), km::kCtrl | km::kAlt | km::kShift}, {KeyOf('A'), km::kCtrl | km::kAlt | km::kShift},
+      {KeyOf('S'), km::kCtrl | km::kAlt | km::kShift},
   };
   for (const auto& [key, modifiers] : silent)
     EXPECT_TRUE(frame->TranslateAccelerator(key, modifiers)) << static_cast<int>(key) << "/" << int(modifiers);

@@ -8,10 +8,11 @@
 
 #include "platform/serial/serial_port.h"
 #include "serial/line_settings.h"
-#include "support/pty.h"
-#include "ui_fixture.h"
+#include "port_fixture.h"
 
 using namespace res;
+using uitest::kUpdateButtons;
+using uitest::PortTest;
 
 namespace {
 
@@ -21,65 +22,6 @@ constexpr const char* kMsgPortNotFound =
 constexpr const char* kMsgPortInUse =
     "Access to the selected serial port was denied by Windows.  \n\nThe port may be in use by another device.";
 
-constexpr int kUpdateButtons[] = {IDC_UPDATE_CONSOLE, IDC_UPDATE_DEVICE, IDC_UPDATE_MATRIX, IDC_SEND_UNFORMATTED};
-
-// COM1 is a pseudo-terminal, COM2 a device that does not exist, COM3 a device
-// that is no serial port; the user's own settings file is kept out.
-class PortTest : public uitest::ProgramTest {
- protected:
-  void SetUp() override {
-    ASSERT_GE(pty.master(), 0);
-    slavePath = pty.slavePath();
-    const std::filesystem::path config = std::filesystem::path(::testing::TempDir()) / "port-test-config";
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("TALVEXUPDATE_COM1", slavePath.c_str(), 1);
-    setenv("TALVEXUPDATE_COM2", (config / "no-such-tty").c_str(), 1);
-    setenv("TALVEXUPDATE_COM3", "/dev/null", 1);
-    ProgramTest::SetUp();
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    for (const char* name : {"XDG_CONFIG_HOME", "TALVEXUPDATE_COM1", "TALVEXUPDATE_COM2", "TALVEXUPDATE_COM3"})
-      unsetenv(name);
-  }
-
-  // As the operator does: open the list, choose an entry, close the list.
-  void ChoosePort(int index) const {
-    view->m_cboPort->UserDropDown();
-    view->m_cboPort->UserSelect(index);
-    view->m_cboPort->UserCloseUp();
-  }
-  std::string PortPane() const {
-    frame->OnIdle();
-    return frame->StatusPanes().back().text;
-  }
-  void ExpectInactive() const {
-    EXPECT_FALSE(view->m_bPortActive);
-    EXPECT_EQ(Item(IDC_ACTIVATE_PORT).GetWindowText(), "Activate Port");
-    EXPECT_TRUE(Enabled(IDC_PORT));
-    EXPECT_FALSE(Enabled(IDC_ADVANCED));
-    EXPECT_FALSE(Enabled(IDC_CHECK_DEVICE));
-    for (int id : kUpdateButtons) EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_EQ(PortPane(), "Port Inactive");
-    EXPECT_FALSE(doc->m_hPort);
-    EXPECT_FALSE(doc->m_pDCB);
-  }
-  void ExpectUnavailable() const {
-    EXPECT_FALSE(view->m_bPortActive);
-    EXPECT_FALSE(Enabled(IDC_ACTIVATE_PORT));
-    EXPECT_EQ(view->m_cboPort->Items(),
-              (std::vector<std::string>{"COM1", "COM2", "COM3", "COM4", "Unavailable"}));
-    EXPECT_EQ(view->m_cboPort->GetCurSel(), 4);
-    EXPECT_EQ(PortPane(), "Port Inactive");
-    EXPECT_FALSE(doc->m_hPort);
-  }
-
-  std::string slavePath;
-
- private:
-  testsupport::Pty pty;
-};
 
 TEST_F(PortTest, ActivateOpensThePortAndSwitchesTheFormUpdateButtonsFollowingALoadedFile) {
   for (const bool withFile : {false, true}) {
@@ -195,7 +137,7 @@ TEST_F(PortTest, APortThatCannotBeSetUpIsToldInAnOkBoxAndStaysInactive) {
     SCOPED_TRACE(c.what);
     host.ClearBoxes();
     ChoosePort(c.portIndex);
-    view->m_lineSettings.m_nStopBits = c.stopBits;
+    view->m_dlgAdvanced.m_nStopBits = c.stopBits;
     host.ExpectMessageBox(c.message);
 
     Click(IDC_ACTIVATE_PORT);
@@ -209,7 +151,7 @@ TEST_F(PortTest, APortThatCannotBeSetUpIsToldInAnOkBoxAndStaysInactive) {
   }
   // The refused attempt kept nothing open: the same port with good settings opens.
   ChoosePort(0);
-  view->m_lineSettings.m_nStopBits = 0;
+  view->m_dlgAdvanced.m_nStopBits = 0;
   Click(IDC_ACTIVATE_PORT);
   EXPECT_TRUE(view->m_bPortActive);
 }
