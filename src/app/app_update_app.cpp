@@ -2,6 +2,7 @@
 
 #include "app/about_dlg.h"
 #include "app/update_doc.h"
+#include "platform/serial/port_names.h"
 #include "platform/window/form_view.h"
 #include "platform/window/frame_window.h"
 #include "res/resources.h"
@@ -32,6 +33,12 @@ bool COVUpdateApp::InitInstance() {
 
 platform::FrameWindow* COVUpdateApp::CreateDocumentWindows() {
   m_pDoc = std::make_unique<COVUpdateDoc>();
+  // A port mapped elsewhere (such as to the device simulator) is said at once,
+  // so the operator knows what Activate Port will open.
+  for (const std::string& name : platform::StandardPortNames()) {
+    const platform::PortMapping mapping = platform::ResolvePortName(name);
+    if (mapping.source != "default") m_pDoc->m_logView.AppendLine(name + " is " + mapping.path + " (" + mapping.source + ")");
+  }
   m_pFrame = m_windows.CreateFrame(*m_pDoc);
   if (!m_pFrame) return nullptr;
   m_pView = m_windows.CreateView(*m_pDoc);

@@ -17,7 +17,7 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args);
 extern const CliCommand kUpdateCommand;
 extern const CliCommand kDemoCommand;
 const CliCommand kDemoCommand = {
-    "demo", "[FILE] [--line-baud RATE]",
+    "demo", "[FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]",
     "Update a simulated device from FILE (the bundled device sample by default) and compare its image", &RunDemo};
 
 namespace {
@@ -99,7 +99,8 @@ bool CompareImages(CliContext& ctx, const SimulatorProcess& sim, const nlohmann:
 int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
   CliArgs parsed;
   std::string error;
-  if (!ParseCliArgs(args, {}, {"--line-baud"}, parsed, error)) return UsageError(ctx, kDemoCommand, error);
+  if (!ParseCliArgs(args, {"--print-simulator-args"}, {"--line-baud", "--mode"}, parsed, error))
+    return UsageError(ctx, kDemoCommand, error);
   if (parsed.positional.size() > 1) return UsageError(ctx, kDemoCommand, "one FILE only");
   long long baud = 0;
   if (parsed.values.count("--line-baud") != 0 && (!ParseCount(parsed.values["--line-baud"], baud) || baud == 0))
@@ -109,8 +110,9 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "talvexupdate-cli: the bundled sample device.hex was not found; name a FILE\n";
     return kExitNoFile;
   }
-  const std::string simulator = FindSimulatorProgram();
-  if (simulator.empty()) {
+  const bool printOnly = parsed.flags.count("--print-simulator-args") != 0;
+  const std::string simulator = printOnly ? std::string() : FindSimulatorProgram();
+  if (simulator.empty() && !printOnly) {
     ctx.err << "talvexupdate-cli: the device simulator talvexupdate-devsim was not found (set TALVEXUPDATE_DEVSIM)\n";
     return kExitNoDevice;
   }
@@ -121,6 +123,11 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
   // The restart's chatter ends the reads after each restart frame early.
   simArgs.insert(simArgs.end(), {"--restart-chatter", "2"});
   if (baud > 0) simArgs.insert(simArgs.end(), {"--line-baud", std::to_string(baud)});
+  // The desktop demonstration (scripts/run) starts the simulator itself, as this device.
+  if (printOnly) {
+    for (const std::string& arg : simArgs) ctx.out << arg << "\n";
+    return kExitOk;
+  }
   SimulatorProcess sim(simulator, simArgs);
   if (sim.PtyPath().empty()) {
     ctx.err << "talvexupdate-cli: the device simulator did not start\n";
@@ -132,7 +139,9 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
 
   // Every question is answered as an operator who goes ahead would.
   ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
-  const int status = kUpdateCommand.run(ctx, {"--port", sim.PtyPath(), file, "--yes", "--force"});
+  std::vector<std::string> update = {"--port", sim.PtyPath(), file, "--yes", "--force"};
+  if (parsed.values.count("--mode") != 0) update.insert(update.end(), {"--mode", parsed.values["--mode"]});
+  const int status = kUpdateCommand.run(ctx, update);
   sim.Stop();
   if (status != kExitOk) return status;
   return CompareImages(ctx, sim, sim.Report()) ? kExitOk : kExitFailed;

@@ -1,5 +1,6 @@
 #include "serial/open_port.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 
@@ -20,6 +21,17 @@ void ApplyLineSettings(const OVLineSettings& line, platform::PortSettings& block
   block.stopBits = static_cast<platform::StopBits>(line.m_nStopBits);
 }
 
+namespace {
+std::atomic<uint32_t> g_readTimeoutOverrideMs{0};
+}  // namespace
+
+void SetReadTimeoutOverride(uint32_t ms) { g_readTimeoutOverrideMs.store(ms); }
+
+uint32_t ReadTimeoutMs() {
+  const uint32_t override = g_readTimeoutOverrideMs.load();
+  return override != 0 ? override : kReadTimeoutMs;
+}
+
 OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
   OpenedPort result;
   auto block = std::make_unique<platform::PortSettings>();
@@ -35,7 +47,7 @@ OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
   ApplyLineSettings(line, *block);
   // The result is what applying the settings returned, never an older error.
   result.error = port.SetState(*block);
-  port.SetTimeouts({kReadTimeoutMs, kWriteTimeoutMs});
+  port.SetTimeouts({ReadTimeoutMs(), kWriteTimeoutMs});
   if (result.error != 0) {
     port.Close();
     return result;

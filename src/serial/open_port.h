@@ -15,6 +15,12 @@ namespace serial {
 inline constexpr uint32_t kReadTimeoutMs = 1000;
 inline constexpr uint32_t kWriteTimeoutMs = 5000;
 
+// Tests that wait for silence shorten the read time-out of the ports opened
+// from then on (the protocol counts reads, so its waits shrink with it); 0
+// restores the product's.
+void SetReadTimeoutOverride(uint32_t ms);
+uint32_t ReadTimeoutMs();
+
 struct OpenedPort {
   uint32_t error = 0;  // 0, or the system's code: 2 no such port, 5 in use or no permission
   // Both set when error is 0, both empty otherwise: a port that refuses its
