@@ -13,13 +13,6 @@ const std::string kConsoleCompleted = "Transmission completed!  The Talvex Unit 
 
 using Frames = std::vector<Bytes>;
 
-UploadForm::Progress At(const UploadRun& run, const std::string& text) {
-  for (const auto& p : run.progress) {
-    if (p.text == text) return p;
-  }
-  ADD_FAILURE() << "never shown: " << text;
-  return {-1, ""};
-}
 
 // Device file: a sparse segment 0xFE and a full 0xFF.
 std::string DeviceFile() {
