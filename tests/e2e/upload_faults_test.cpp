@@ -49,7 +49,7 @@ struct FaultCase {
   std::vector<std::string> boxes;  // every box, the final one included
   int endOfBlocks;                 // end-of-block frames the device received
   int restarts;
-  uint32_t readTimeoutMs = 250;
+  uint32_t readTimeoutMs = 1000;  // shortened only where the device stays silent
 };
 
 class WorkerFaults : public UploadFixture {
@@ -86,7 +86,7 @@ TEST_F(WorkerFaults, DeviceFirmwareWithoutVerification) {
                {"F7 after block 3", {"--fail-block", "3:F7"}, {}, true, {ErrorBox("F7(Programming Error)"), kCompleted}, 9, 1},
                {"F8 after block 3", {"--fail-block", "3:F8"}, {}, true, {ErrorBox("F8(Block Checking Error)"), kCompleted}, 9, 1},
                {"a stray byte in every wait", {"--noise"}, {}, true, {kCompleted}, 8, 1},
-               {"silence in the wait of block 1", {"--fail-block", "1:none"}, {}, true, {kCompleted}, 8, 1, 20},
+               {"silence in the wait of block 1", {"--fail-block", "1:none"}, {}, true, {kCompleted}, 8, 1, 150},
                {"0x1C in block 2", {"--end-with-1c-at", "2000"}, {}, false, {kTerminated}, 1, 0},
                {"Cancel during block 2",
                 {},
@@ -284,7 +284,7 @@ TEST_F(WorkerFaults, LowSegmentsEdges) {
   Load(HexImage("VWT").Data(0, 0, 0x4000, 128).End().Text());
   RunTable(&SendLowSegmentsFirmware,
            {
-               {"silence in the top block's wait", {"--fail-block", "1:none"}, {}, true, {kCompleted}, 1, 1, 20},
+               {"silence in the top block's wait", {"--fail-block", "1:none"}, {}, true, {kCompleted}, 1, 1, 150},
                {"hang-up in the top block's wait", {"--hangup-after", "1026"}, {}, false, {kLost, kTerminated}, 1, 0},
            });
   // A top segment above the pass's last: segments 1 to 7 are missing, 8 is never reached.

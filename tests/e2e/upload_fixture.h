@@ -222,10 +222,13 @@ class UploadFixture : public ::testing::Test {
     std::snprintf(doc.m_szDevFirmware, sizeof doc.m_szDevFirmware, "%s", device);
   }
 
+  // The port keeps the product's read time-out unless a test waits for silence:
+  // a machine under load can stall a process for a good part of a second, and a
+  // frame resent after such a stall would change what the test sees.
   // Starts the simulator with args, runs worker on the worker thread as the
   // dispatcher does (a progress run begun, the thread in m_pWorker) until it has
   // ended, and collects the run.
-  UploadRun Run(UploadWorker worker, std::vector<std::string> simArgs, uint32_t readTimeoutMs = 250,
+  UploadRun Run(UploadWorker worker, std::vector<std::string> simArgs, uint32_t readTimeoutMs = 1000,
                 platform::ThreadPriority priority = platform::ThreadPriority::Normal) {
     UploadRun run;
     form.progress.clear();

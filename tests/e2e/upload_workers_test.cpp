@@ -168,7 +168,7 @@ TEST_F(CompleteTransfer, TheWorkerClearsOnlyASlotThatStillNamesIt) {
   DevsimProcess sim(TALVEX_DEVSIM, {});
   serial::OpenedPort opened = serial::OpenPort(OVLineSettings{}, sim.ptyPath());
   ASSERT_TRUE(opened.port);
-  opened.port->SetTimeouts({250, 5000});
+  opened.port->SetTimeouts({1000, 5000});
   doc.m_hPort = std::move(opened.port);
   doc.m_pView = &form;
   form.BeginProgress(1, 4096, "Sending OVHex File...", 1);
