@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,8 +111,12 @@ Update RunDeviceUpdate(const std::vector<std::string>& simArgs) {
       doc.m_pView = &form;
       const double cpuBefore = CpuSeconds();
       const Clock::time_point start = Clock::now();
-      if (StartUploadWorker(&doc, &SendDeviceFirmware, platform::ThreadPriority::Highest)) {
-        while (doc.m_pWorker.load() != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      // The dispatcher's start, with the end signalled instead of polled, so that the
+      // waiting thread costs nothing during the measurement.
+      std::promise<void> ended;
+      if (platform::StartWorkerThread([&] { SendDeviceFirmware(&doc); ended.set_value(); },
+                                      platform::ThreadPriority::Highest, &doc.m_pWorker) != nullptr) {
+        ended.get_future().wait();
       }
       result.seconds = SecondsSince(start);
       result.cpuSeconds = CpuSeconds() - cpuBefore;
