@@ -170,7 +170,7 @@ struct UploadRun {
   std::vector<std::string> calls;          // the form's other calls, in order
   std::vector<std::string> boxes;          // message box texts, in order
   OVTransferCounters counters;
-  std::string log;                         // the message log's last lines
+  std::string log;                         // what the run added to the message log
   bool workerCleared = false;              // m_pWorker was none at the end
 
   std::vector<std::string> Texts() const {
@@ -180,6 +180,15 @@ struct UploadRun {
   }
   bool Completed() const { return counters.outcome == OVTransferCounters::Outcome::Completed; }
 };
+
+// The first progress report with this text.
+inline UploadForm::Progress At(const UploadRun& run, const std::string& text) {
+  for (const auto& p : run.progress) {
+    if (p.text == text) return p;
+  }
+  ADD_FAILURE() << "never shown: " << text;
+  return {-1, ""};
+}
 
 class UploadFixture : public ::testing::Test {
  protected:
@@ -213,12 +222,19 @@ class UploadFixture : public ::testing::Test {
     std::snprintf(doc.m_szDevFirmware, sizeof doc.m_szDevFirmware, "%s", device);
   }
 
+  // The port keeps the product's read time-out unless a test waits for silence:
+  // a machine under load can stall a process for a good part of a second, and a
+  // frame resent after such a stall would change what the test sees.
   // Starts the simulator with args, runs worker on the worker thread as the
   // dispatcher does (a progress run begun, the thread in m_pWorker) until it has
   // ended, and collects the run.
-  UploadRun Run(UploadWorker worker, std::vector<std::string> simArgs, uint32_t readTimeoutMs = 250,
+  UploadRun Run(UploadWorker worker, std::vector<std::string> simArgs, uint32_t readTimeoutMs = 1000,
                 platform::ThreadPriority priority = platform::ThreadPriority::Normal) {
     UploadRun run;
+    form.progress.clear();
+    form.calls.clear();
+    host.ClearBoxes();
+    const std::string logBefore = doc.m_logView.Text();
     const std::filesystem::path imageDir = std::filesystem::path(::testing::TempDir()) /
                                            ("upload-image-" + std::to_string(getpid()) + "-" + std::to_string(++m_runs));
     std::filesystem::remove_all(imageDir);
@@ -264,7 +280,10 @@ class UploadFixture : public ::testing::Test {
     run.calls = form.calls;
     for (const auto& box : host.Boxes()) run.boxes.push_back(box.request.text);
     run.counters = doc.m_transfer;
+    // Only the lines of this run (the form records progress itself, so the log stays short).
     run.log = doc.m_logView.Text();
+    if (run.log.rfind(logBefore, 0) == 0) run.log.erase(0, logBefore.size());
+    form.onProgress = nullptr;
     return run;
   }
 

@@ -5,6 +5,8 @@
 #include "upload_expect.h"
 #include "upload_fixture.h"
 
+#include <future>
+
 namespace e2e {
 namespace {
 
@@ -13,13 +15,6 @@ const std::string kConsoleCompleted = "Transmission completed!  The Talvex Unit 
 
 using Frames = std::vector<Bytes>;
 
-UploadForm::Progress At(const UploadRun& run, const std::string& text) {
-  for (const auto& p : run.progress) {
-    if (p.text == text) return p;
-  }
-  ADD_FAILURE() << "never shown: " << text;
-  return {-1, ""};
-}
 
 // Device file: a sparse segment 0xFE and a full 0xFF.
 std::string DeviceFile() {
@@ -153,6 +148,38 @@ TEST_F(CompleteTransfer, LowSegmentsAndDeviceFirmwareWithoutSegmentFEInTheSecond
   ASSERT_LT(phaseTwo, run.progress.size());
   EXPECT_EQ(run.progress[phaseTwo].pos, 8192);
   EXPECT_EQ(run.progress[phaseTwo + 1].text, "Sending OVHex File : Block 9/12,  Page 1/64,  Record 1/16,  Try:1");
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A worker clears m_pWorker only while it names its own thread: a slot that names
+// another worker by then is left as it is.
+TEST_F(CompleteTransfer, TheWorkerClearsOnlyASlotThatStillNamesIt) {
+  Load(HexImage("J1 ").Data(0xFF, 0, 0x100).End().Text());
+  int other = 0;
+  auto* token = reinterpret_cast<platform::WorkerThread*>(&other);
+  form.onProgress = [&](UploadForm&, int, const std::string& text) {
+    if (text == "Sending OVHex File : Block 4 ID,  Try:1") doc.m_pWorker = token;
+  };
+  DevsimProcess sim(TALVEX_DEVSIM, {});
+  serial::OpenedPort opened = serial::OpenPort(OVLineSettings{}, sim.ptyPath());
+  ASSERT_TRUE(opened.port);
+  opened.port->SetTimeouts({1000, 5000});
+  doc.m_hPort = std::move(opened.port);
+  doc.m_pView = &form;
+  form.BeginProgress(1, 4096, "Sending OVHex File...", 1);
+  std::promise<void> ended;
+  ASSERT_NE(platform::StartWorkerThread([&] { SendConsoleFirmware(&doc); ended.set_value(); },
+                                        platform::ThreadPriority::Normal, &doc.m_pWorker),
+            nullptr);
+  ended.get_future().wait();
+  EXPECT_EQ(doc.m_pWorker.load(), token);
+  EXPECT_EQ(doc.m_transfer.outcome, OVTransferCounters::Outcome::Completed);
+  doc.m_pWorker = nullptr;
 }
 
 }  // namespace

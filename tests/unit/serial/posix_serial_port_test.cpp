@@ -132,6 +132,18 @@ TEST_F(PosixPortOnPty, PurgeDiscardsWhatWasNotRead) {
   EXPECT_EQ(port->Read(&peek, 1).transferred, 0u);
 }
 
+TEST_F(PosixPortOnPty, PurgeKeepsWhatWasWrittenForTheFarEnd) {
+  // A restart frame written just before the purge at the end of an upload.
+  const uint8_t restart[] = {0x00, 0x00, 0x00, 0x05, 0xFB};
+  ASSERT_EQ(port->Write(restart, sizeof restart).transferred, sizeof restart);
+
+  port->Purge();
+
+  uint8_t received[8] = {};
+  EXPECT_EQ(read(pty.master(), received, sizeof received), 5);
+  EXPECT_EQ(received[3], 0x05);
+}
+
 TEST_F(PosixPortOnPty, AClosedFarEndIsReportedAsDisconnected) {
   pty.CloseMaster();
   uint8_t answer = 0;

@@ -1,0 +1,226 @@
+// A full 8-block device update (SendDeviceFirmware on the worker thread, no
+// verification) against talvexupdate-devsim:
+//
+//   bench_update --benchmark_filter=Unpaced   frames/s and total time, beside the
+//                                             bare pseudo-terminal round trip
+//   bench_update --benchmark_filter=Paced     38400 baud, no programming delay: the
+//                                             transfer against the line's own time,
+//                                             and the tool's CPU seconds per second
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/update_doc.h"
+#include "core/main_form_link.h"
+#include "devsim_process.h"
+#include "firmware/mem_map.h"
+#include "platform/app/headless_host.h"
+#include "serial/line_settings.h"
+#include "serial/open_port.h"
+#include "update/upload_workers.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The progress channel reduced to nothing, so that the transfer itself is measured.
+class NoProgress : public ProgressOnlyForm {
+ public:
+  bool BeginProgress(int, int, std::string, int) override { return true; }
+  bool StepProgress(std::string) override { return true; }
+  bool SetProgressPos(int, std::string) override { return true; }
+  bool EndProgress() override { return true; }
+};
+
+// Segments 0xFE and 0xFF, every record with data.
+std::string DeviceFile() {
+  std::string text = "{DeviceType = QRa}\n";
+  char line[64];
+  for (int segment : {0xFE, 0xFF}) {
+    std::snprintf(line, sizeof line, ":02000004%04X%02X\n", segment, (0x100 - (0x06 + segment) % 256) % 256);
+    text += line;
+    for (unsigned offset = 0; offset < 0x10000; offset += 16) {
+      unsigned sum = 0x10 + (offset >> 8) + (offset & 0xFF);
+      std::string data;
+      for (unsigned i = 0; i < 16; ++i) {
+        const unsigned b = (offset / 16 + i * 7 + static_cast<unsigned>(segment)) & 0xFF;
+        sum += b;
+        std::snprintf(line, sizeof line, "%02X", b);
+        data += line;
+      }
+      std::snprintf(line, sizeof line, ":10%04X00", offset);
+      text += line + data;
+      std::snprintf(line, sizeof line, "%02X\n", (0x100 - sum % 256) % 256);
+      text += line;
+    }
+  }
+  return text + ":00000001FF\n";
+}
+
+struct Update {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  bool completed = false;
+  OVTransferCounters counters;
+};
+
+// One update from start to the worker's end, as the dispatcher starts it.
+Update RunDeviceUpdate(const std::vector<std::string>& simArgs) {
+  platform::HeadlessHost host;
+  host.SetDefaultAnswer([](const platform::MessageBoxRequest&) { return platform::Answer::No; });
+  platform::SetHost(&host);
+  Update result;
+  {
+    COVUpdateDoc doc;
+    const std::string path = "/tmp/talvex-bench-update-" + std::to_string(getpid()) + ".hex";
+    std::ofstream(path) << DeviceFile();
+    const bool loaded = doc.OnOpenDocument(path) && doc.CreateMemMap(nullptr);
+    std::remove(path.c_str());
+    e2e::DevsimProcess sim(TALVEX_DEVSIM, simArgs);
+    OVLineSettings line;
+    line.m_nBaudRate = 7;  // 38400
+    serial::OpenedPort opened = serial::OpenPort(line, sim.ptyPath());
+    if (loaded && opened.port) {
+      doc.m_hPort = std::move(opened.port);
+      std::memcpy(doc.m_szFileFirmware, "4L0", 4);  // no verification pass
+      NoProgress form;
+      doc.m_pView = &form;
+      const double cpuBefore = CpuSeconds();
+      const Clock::time_point start = Clock::now();
+      // The dispatcher's start, with the end signalled instead of polled, so that the
+      // waiting thread costs nothing during the measurement.
+      std::promise<void> ended;
+      if (platform::StartWorkerThread([&] { SendDeviceFirmware(&doc); ended.set_value(); },
+                                      platform::ThreadPriority::Highest, &doc.m_pWorker) != nullptr) {
+        ended.get_future().wait();
+      }
+      result.seconds = SecondsSince(start);
+      result.cpuSeconds = CpuSeconds() - cpuBefore;
+      result.counters = doc.m_transfer;
+      result.completed = doc.m_transfer.outcome == OVTransferCounters::Outcome::Completed;
+      doc.m_pView = nullptr;
+    }
+  }
+  platform::SetHost(nullptr);
+  return result;
+}
+
+// One byte out, the same byte back, echoed by another process on a raw line.
+class BarePtyEcho {
+ public:
+  BarePtyEcho() {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
+    m_slave = open(ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (m_slave < 0 || tcgetattr(m_slave, &tio) != 0) return;
+    cfmakeraw(&tio);
+    tcsetattr(m_slave, TCSANOW, &tio);
+    m_echo = fork();
+    if (m_echo == 0) {
+      close(m_slave);
+      uint8_t byte = 0;
+      while (read(m_master, &byte, 1) == 1) {
+        if (write(m_master, &byte, 1) != 1) break;
+      }
+      _exit(0);
+    }
+  }
+  ~BarePtyEcho() {
+    if (m_echo > 0) {
+      kill(m_echo, SIGTERM);
+      waitpid(m_echo, nullptr, 0);
+    }
+    if (m_slave >= 0) close(m_slave);
+    if (m_master >= 0) close(m_master);
+  }
+  bool RoundTrip() {
+    uint8_t byte = 0x5A;
+    return write(m_slave, &byte, 1) == 1 && read(m_slave, &byte, 1) == 1;
+  }
+
+ private:
+  int m_master = -1;
+  int m_slave = -1;
+  pid_t m_echo = -1;
+};
+
+constexpr double kFramesPerUpdate = 8.0 * 1026.0;
+
+void BM_UnpacedDeviceUpdate(benchmark::State& state) {
+  double seconds = 0;
+  double frames = 0;
+  for (auto _ : state) {
+    const Update update = RunDeviceUpdate({"--program-delay", "0"});
+    if (!update.completed) {
+      state.SkipWithError("the update did not complete");
+      return;
+    }
+    seconds += update.seconds;
+    frames += update.counters.framesSent + update.counters.framesResent;
+  }
+  BarePtyEcho bare;
+  const Clock::time_point start = Clock::now();
+  constexpr int kRoundTrips = 20000;
+  for (int i = 0; i < kRoundTrips; ++i) bare.RoundTrip();
+  const double bareSeconds = SecondsSince(start);
+  state.counters["update_s"] = seconds / static_cast<double>(state.iterations());
+  state.counters["frames/s"] = frames / seconds;
+  state.counters["bare_rt/s"] = kRoundTrips / bareSeconds;
+  state.counters["frames_per_bare_rt"] = (frames / seconds) / (kRoundTrips / bareSeconds);
+}
+BENCHMARK(BM_UnpacedDeviceUpdate)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PacedDeviceUpdateAt38400(benchmark::State& state) {
+  // Every byte the tool writes and every answer byte, 10 bits each: 8 blocks of a
+  // block ID (7), 1024 records (21) and an end of block (5), each answered with one
+  // byte, one 0xF4 per block, and the restart frame (5, no answer).
+  constexpr double kLineBytes = 8.0 * (7 + 1024 * 21 + 5 + 1026 + 1) + 5;
+  constexpr double kLineSeconds = kLineBytes * 10.0 / 38400.0;
+  double seconds = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const Update update =
+        RunDeviceUpdate({"--line-baud", "38400", "--program-delay", "0", "--restart-chatter", "10"});
+    if (!update.completed) {
+      state.SkipWithError("the update did not complete");
+      return;
+    }
+    seconds += update.seconds;
+    cpu += update.cpuSeconds;
+  }
+  const double perUpdate = seconds / static_cast<double>(state.iterations());
+  state.counters["line_s"] = kLineSeconds;
+  state.counters["update_s"] = perUpdate;
+  state.counters["x_line"] = perUpdate / kLineSeconds;  // 1.000 is the line itself
+  state.counters["cpu_s_per_s"] = cpu / seconds;
+}
+BENCHMARK(BM_PacedDeviceUpdateAt38400)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
