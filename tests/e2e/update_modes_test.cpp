@@ -1,0 +1,282 @@
+// The update from the operator's side against the simulator: every row of the
+// dispatcher's decision table through `talvexupdate-cli demo` (which ends by
+// comparing the device's image with the image sent), the refusals before any
+// frame, declined questions, the line rate, the unformatted send, and the
+// `update` command's exit statuses, JSON and Ctrl+C.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/exit_status.h"
+#include "devsim_process.h"
+#include "serial/open_port.h"
+#include "upload_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  std::istringstream in;
+  const int status = RunCli(args, out, err, false, CliTerminal{&in, false});
+  return {status, out.str(), err.str()};
+}
+
+std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+constexpr const char* kMatch = "The simulated device's image matches the image sent, byte for byte";
+
+struct DemoRow {
+  const char* name;
+  std::string file;
+  std::vector<std::string> extra;
+  const char* worker;
+};
+
+class DecisionTable : public ::testing::TestWithParam<DemoRow> {};
+
+TEST_P(DecisionTable, TheWorkerOfTheRowLeavesTheDeviceWithTheImageSent) {
+  const DemoRow& row = GetParam();
+  std::vector<std::string> args = {"demo", row.file};
+  args.insert(args.end(), row.extra.begin(), row.extra.end());
+  const CliRun run = Cli(args);
+  EXPECT_EQ(run.status, kExitOk) << run.out << run.err;
+  EXPECT_NE(run.out.find(std::string("Worker:           ") + row.worker + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Outcome:          completed\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(kMatch), std::string::npos) << run.out;
+}
+
+std::string ZzzFile() {
+  e2e::HexImage image("ZZZ");
+  image.Data(0, 0, 0x8000).Data(2, 0, 0x4010).End().Data(0xFF, 0, 0x10000).End();
+  return WriteTemp("zzz.hex", image.Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DecisionTable,
+    ::testing::Values(DemoRow{"ConsoleMode", Sample("console.hex"), {"--mode", "console"}, "SendConsoleFirmware"},
+                      DemoRow{"LowSegments", Sample("vwt.hex"), {}, "SendLowSegmentsFirmware"},
+                      DemoRow{"LowSegmentsAndDevice", ZzzFile(), {}, "SendLowSegmentsAndDeviceFirmware"},
+                      DemoRow{"Device", Sample("device.hex"), {}, "SendDeviceFirmware"},
+                      DemoRow{"ConsoleAndDevice", Sample("vjv.hex"), {}, "SendConsoleAndDeviceFirmware"},
+                      DemoRow{"ConsoleByTheDeviceButton", Sample("console.hex"), {}, "SendConsoleFirmware"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class UpdateCommand : public ::testing::Test {
+ protected:
+  void TearDown() override { serial::SetReadTimeoutOverride(0); }
+  void Start(std::vector<std::string> args) {
+    args.insert(args.end(), {"--restart-chatter", "2"});
+    sim = std::make_unique<e2e::DevsimProcess>(TALVEX_DEVSIM, std::move(args));
+    ASSERT_FALSE(sim->ptyPath().empty());
+  }
+  CliRun Update(const std::string& file, std::vector<std::string> args) {
+    args.insert(args.begin(), {"update", "--port", sim->ptyPath(), file});
+    return Cli(args);
+  }
+  std::unique_ptr<e2e::DevsimProcess> sim;
+};
+
+struct RefusalRow {
+  const char* name;
+  std::string text;  // the file
+  std::vector<std::string> device;
+  const char* message;
+};
+
+class Refusals : public UpdateCommand, public ::testing::WithParamInterface<RefusalRow> {};
+
+TEST_P(Refusals, SayWhyBeforeAnyFrameAndGiveTheControlsBack) {
+  const RefusalRow& row = GetParam();
+  Start(row.device);
+  const CliRun run = Update(WriteTemp(std::string(row.name) + ".hex", row.text), {"--yes", "--force", "--json"});
+  EXPECT_EQ(run.status, kExitRefused) << run.err;
+  EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["outcome"], "refused");
+  const auto report = sim->Report();
+  EXPECT_EQ(report["frames"]["received"], 0) << report.dump();
+}
+
+std::string Image(const std::string& type, std::vector<std::pair<int, unsigned>> segments) {
+  e2e::HexImage image(type);
+  for (const auto& [segment, to] : segments) image.Data(segment, 0, to);
+  image.End();
+  return image.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BeforeAnyFrame, Refusals,
+    ::testing::Values(
+        RefusalRow{"To64k", Image("VOV", {{0xFE, 0x100}, {0xFF, 0x100}}), {"--kind", "64k"},
+                   "You are trying to download 128k software to 64k system .\n Please check the software version !\n"},
+        RefusalRow{"To128k", Image("VOV", {{0xFF, 0x100}}), {"--type", "VOV"},
+                   "You are trying to download 64k software to 128k system .\n Please check the software version !\n"},
+        RefusalRow{"TwoPhaseWithoutSecondImage", Image("", {{0xFF, 0x100}}), {"--type", "VJV"},
+                   "The loaded file has no second image, which the update of this device needs."},
+        RefusalRow{"NoSegmentZero", Image("VWT", {{1, 0x100}}), {"--type", "VWT"},
+                   "The loaded file holds no data for this device: it has no segment 00."},
+        RefusalRow{"TopSegmentOutOfReach", Image("VWT", {{0, 0x100}, {8, 0x100}}), {"--type", "VWT"},
+                   "The loaded file's data reach beyond the segments this device takes"},
+        RefusalRow{"SegmentFEWithoutFF", Image("VOV", {{0xFE, 0x100}}), {"--type", "VOV"},
+                   "The loaded file has segment FE but no segment FF."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCommand, CompletedTransferReportsItsCounts) {
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0"});
+  const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["outcome"], "completed");
+  EXPECT_EQ(report["mode"], "device");
+  EXPECT_EQ(report["worker"], "SendDeviceFirmware");
+  EXPECT_EQ(report["baud"], 38400);
+  EXPECT_EQ(report["device"]["device_type"], "VOV");
+  EXPECT_EQ(report["transfer"]["blocks_programmed"], 8);
+  EXPECT_EQ(report["transfer"]["frames_sent"], 8 * 1026 + 1);
+  EXPECT_EQ(report["transfer"]["verification_run"], false);
+  EXPECT_NE(run.err.find("Transmission completed!  The Talvex Unit should now restart automatically."),
+            std::string::npos);
+}
+
+TEST_F(UpdateCommand, ADeviceThatAnswersOnlyAt9600IsFoundByTheSecondAttempt) {
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--only-baud", "9600"});
+  const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["baud"], 9600);
+}
+
+TEST_F(UpdateCommand, NoDeviceIsAConnectionError) {
+  serial::SetReadTimeoutOverride(30);
+  Start({"--only-baud", "1200"});
+  const CliRun run = Update(Sample("device.hex"), {"--yes"});
+  EXPECT_EQ(run.status, kExitNoDevice);
+  EXPECT_NE(run.err.find("Connection error!\n Please reset power and try again!\n "), std::string::npos);
+}
+
+struct DeclineRow {
+  const char* name;
+  std::vector<std::string> args;
+  const char* mode;
+};
+
+class Declines : public UpdateCommand, public ::testing::WithParamInterface<DeclineRow> {};
+
+// Questions that are not answered Yes end the operation: no 9600 attempt, no
+// connection error, no frame.
+TEST_P(Declines, EndWithUpdateCancelled) {
+  const DeclineRow& row = GetParam();
+  // Equal firmware versions: the dialog asks before reprogramming.
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "2.1"});
+  std::vector<std::string> args = row.args;
+  args.insert(args.end(), {"--mode", row.mode});
+  const CliRun run = Update(Sample("device.hex"), args);
+  EXPECT_EQ(run.status, kExitDeclined) << run.err;
+  EXPECT_NE(run.err.find("Update has been cancelled"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Connection error!"), std::string::npos) << run.err;
+  const auto report = sim->Report();
+  EXPECT_EQ(report["frames"]["received"], 0);
+  EXPECT_LE(report["handshakes"].get<int>(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, Declines,
+    ::testing::Values(DeclineRow{"DisclaimerInDeviceMode", {}, "device"},
+                      DeclineRow{"CompatibilityInDeviceMode", {"--yes"}, "device"},
+                      DeclineRow{"DisclaimerInConsoleMode", {}, "console"},
+                      DeclineRow{"CompatibilityInConsoleMode", {"--yes"}, "console"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCommand, MatrixModeIsNotSupported) {
+  Start({});
+  const CliRun run = Update(Sample("device.hex"), {"--yes", "--mode", "matrix"});
+  EXPECT_EQ(run.status, kExitRefused);
+  EXPECT_NE(run.err.find("This mode is not currently supported"), std::string::npos);
+}
+
+TEST_F(UpdateCommand, UnformattedSendDeliversEveryRecord) {
+  Start({});
+  const CliRun run = Update(Sample("console.hex"), {"--yes", "--mode", "unformatted"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_NE(run.err.find("File transfer completed successfully.\n  Number of records written to device:  "),
+            std::string::npos)
+      << run.err;
+  const auto report = sim->Report();
+  EXPECT_EQ(report["text_lines"]["invalid"], 0);
+  EXPECT_GT(report["text_lines"]["valid"].get<int>(), 0);
+}
+
+TEST_F(UpdateCommand, TerminatedTransferExitsOne) {
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--end-with-1c-at", "100"});
+  const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
+  EXPECT_EQ(run.status, kExitFailed) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["outcome"], "terminated");
+  EXPECT_NE(run.err.find("Transmission Terminated.  Power off and on the Talvex Unit and try to upload again."),
+            std::string::npos);
+}
+
+// Ctrl+C in the program itself: the transfer ends through its terminated path.
+TEST_F(UpdateCommand, InterruptDuringABlockTerminatesTheTransfer) {
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--line-baud", "9600"});
+  const std::string program = std::string(TALVEX_BINARY_DIR) + "/src/cli/talvexupdate-cli";
+  std::vector<std::string> args = {program, "update", "--port", sim->ptyPath(), Sample("device.hex"), "--yes",
+                                   "--verbose"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int err[2];
+  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(err[1]);
+
+  std::string text;
+  char c = 0;
+  bool interrupted = false;
+  while (read(err[0], &c, 1) == 1) {
+    text += c;
+    if (!interrupted && text.find("Block 1/8,  Page 2/64") != std::string::npos) {
+      kill(pid, SIGINT);
+      interrupted = true;
+    }
+  }
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(interrupted) << text;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kExitFailed) << text;
+  EXPECT_NE(text.find("Transmission Terminated.  Power off and on the Talvex Unit and try to upload again."),
+            std::string::npos);
+  EXPECT_EQ(sim->Report()["blocks"].size(), 0u) << "no block was programmed";
+}
+
+}  // namespace
