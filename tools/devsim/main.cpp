@@ -24,7 +24,7 @@ bool writeReport(const std::string& path, nlohmann::json report)
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << report.dump(1) << '\n';
+        out << devsim::reportText(report) << '\n';
         if (!out)
             return false;
     }
