@@ -47,9 +47,10 @@ std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile) {
       {"Firmware Version:", res::IDC_DEV_FIRMWARE, res::IDC_FILE_FIRMWARE, res::IDC_FIRMWARE_OK},
   };
   std::string text = dialog.GetWindowText() + "\n";
-  text += Padded("", 18) + Padded("Device Information", 22);
-  if (withFile) text += Padded("Hex File Information", 24) + "Version OK?";
-  text += "\n";
+  std::string heads = Padded("", 18) + Padded("Device Information", 22);
+  if (withFile) heads += Padded("Hex File Information", 24) + "Version OK?";
+  heads.erase(heads.find_last_not_of(' ') + 1);
+  text += heads + "\n";
   for (const Row& row : kRows) {
     std::string line = Padded(row.label, 18) + Padded(Text(dialog, row.device), 22);
     if (withFile) line += Padded(Text(dialog, row.file), 24) + VerdictText(Check(dialog, row.check));

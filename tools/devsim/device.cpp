@@ -65,7 +65,7 @@ std::optional<Time> Device::nextDeadline(bool output) const
     std::optional<Time> deadline;
     if (output && !output_.empty())
         deadline = output_.front().due;
-    if (collect_ != Collect::None) {
+    if (collect_ != Collect::None && !waitsForFirstByte()) {
         const Time drop = lastByte_ + config_.frameGap;
         if (!deadline || drop < *deadline)
             deadline = drop;
@@ -104,9 +104,11 @@ void Device::receive(std::span<const std::uint8_t> bytes, Time now, const LineSe
     }
 }
 
+bool Device::waitsForFirstByte() const { return collect_ == Collect::SerialPacket && buffer_.empty(); }
+
 void Device::dropPartialIfStale(Time now)
 {
-    if (collect_ == Collect::None || now < lastByte_ + config_.frameGap)
+    if (collect_ == Collect::None || waitsForFirstByte() || now < lastByte_ + config_.frameGap)
         return;
     const std::size_t have = buffer_.size();
     const Collect what = collect_;
@@ -170,10 +172,10 @@ void Device::handleCommand(std::uint8_t b, Time now)
         }
         {
             ++stats_.packetResends;
-            auto body = infoPacketBody(config_);
-            body.push_back(infoPacketSum(handshakeLead(config_), body));
-            send(body, now);
-            log_.add("FE -> packet again " + std::to_string(body.size()) + " bytes");
+            std::string note;
+            const auto packet = nextPacket(false, note);
+            send(packet, now);
+            log_.add("FE -> packet again " + std::to_string(packet.size()) + " bytes" + note);
         }
         return;
     case 0xFA:
@@ -205,21 +207,39 @@ void Device::handleHandshake(Time now)
         return;
     }
     awaitingDecision_ = true;
-    auto body = infoPacketBody(config_);
-    std::uint8_t sum = infoPacketSum(lead, body);
-    const bool spoil = config_.faults.badPacketSumOnce && !badSumSent_;
-    if (spoil) {
-        badSumSent_ = true;
-        sum = static_cast<std::uint8_t>(sum + 1);
-    }
-    send(lead, now);
-    send(body, now);
-    send(sum, now);
-    log_.add("handshake 1C -> " + hexByte(lead) + " packet " + std::to_string(body.size() + 2) + " bytes"
-             + (spoil ? " (bad sum)" : ""));
+    std::string note;
+    const auto packet = nextPacket(true, note);
+    send(packet, now);
+    log_.add("handshake 1C -> " + hexByte(lead) + " packet " + std::to_string(packet.size()) + " bytes" + note);
 }
 
-void Device::handleDecision(std::uint8_t b, Time now)
+std::vector<std::uint8_t> Device::nextPacket(bool withLead, std::string& note)
+{
+    const std::uint8_t lead = handshakeLead(config_);
+    auto body = infoPacketBody(config_);
+    std::uint8_t sum = infoPacketSum(lead, body);
+    const Faults& faults = config_.faults;
+    ++packetsSent_;
+    std::vector<std::uint8_t> packet;
+    if (withLead)
+        packet.push_back(lead);
+    if (faults.cutPacket && packetsSent_ == 1) {
+        // Stops short and sends no sum: the tool waits in vain for the rest.
+        const std::size_t keep = *faults.cutPacket == PacketCut::Block ? 10 : body.size() - std::min<std::size_t>(3, body.size());
+        packet.insert(packet.end(), body.begin(), body.begin() + static_cast<std::ptrdiff_t>(keep));
+        note = " (cut short)";
+        return packet;
+    }
+    if (packetsSent_ <= faults.badPacketSums) {
+        sum = static_cast<std::uint8_t>(sum + 1);
+        note = " (bad sum)";
+    }
+    packet.insert(packet.end(), body.begin(), body.end());
+    packet.push_back(sum);
+    return packet;
+}
+
+void Device::handleDecision(std::uint8_t b, Time)
 {
     const bool pending = awaitingDecision_;
     awaitingDecision_ = false;
@@ -235,10 +255,10 @@ void Device::handleDecision(std::uint8_t b, Time now)
         handshakeAfterRestart_ = false;
         afterRestart_ = false;
     } else if (b == 0xFB) {
+        // The gap is measured from the packet's first byte, not from the 0xFB before it.
         collect_ = Collect::SerialPacket;
         buffer_.clear();
         expected_ = 17;
-        lastByte_ = now;
     }
     log_.add(text);
 }
@@ -256,6 +276,14 @@ void Device::handleSerialPacket(Time now)
     if ((sum & 0xFF) != buffer_[16]) {
         send(kBadSum, now);
         log_.add("serial packet " + shown + " bad sum -> FE");
+        return;
+    }
+    if (config_.faults.serialFirst) {
+        // Another first answer than FA, whatever the packet: nothing is programmed.
+        const AnswerCode first = *config_.faults.serialFirst;
+        if (first)
+            send(*first, now);
+        log_.add("serial packet " + shown + " -> " + answerText(first));
         return;
     }
     const AnswerCode second = config_.faults.failSerial ? *config_.faults.failSerial : AnswerCode(kProgrammed);

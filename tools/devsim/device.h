@@ -107,9 +107,12 @@ private:
     void send(std::uint8_t value, Time due);
     void send(std::span<const std::uint8_t> bytes, Time due);
     void dropPartialIfStale(Time now);
+    bool waitsForFirstByte() const;
     void handleByte(std::uint8_t b, Time now);
     void handleCommand(std::uint8_t b, Time now);
     void handleHandshake(Time now);
+    // The next information packet as sent, with the configured faults; note says which.
+    std::vector<std::uint8_t> nextPacket(bool withLead, std::string& note);
     void handleDecision(std::uint8_t b, Time now);
     void handleFrame(Time now);
     void handleTextLine(Time now);
@@ -142,7 +145,7 @@ private:
     TextLoader textLoader_;
     unsigned frameNumber_ = 0;
     bool awaitingDecision_ = false;
-    bool badSumSent_ = false;
+    unsigned packetsSent_ = 0;
     bool afterRestart_ = false;
     bool handshakeAfterRestart_ = false;
     bool verifying_ = false;

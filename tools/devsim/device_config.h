@@ -18,6 +18,9 @@ enum class DeviceKind {
     Full,       // lead 0xC4/C5/C7/C8, block, 9-byte header, parameters and sum
 };
 
+// Where a cut information packet stops: inside the block, or before its last parameter.
+enum class PacketCut { Block, Parameters };
+
 // nullopt stands for "no answer at all".
 using AnswerCode = std::optional<std::uint8_t>;
 
@@ -28,7 +31,10 @@ struct Faults {
     std::optional<unsigned> endWith1cAt;        // the N-th frame answered 0x1C
     std::optional<unsigned> hangupAfter;        // close the line after N frames
     std::optional<unsigned> hangupAtRequest;    // close the line when the N-th 0x1C request arrives
-    bool badPacketSumOnce = false;              // first information packet carries a wrong sum
+    unsigned badPacketSums = 0;                 // the first N information packets carry a wrong sum
+    std::optional<PacketCut> cutPacket;         // the first information packet stops short
+    std::optional<std::uint8_t> parameterCount; // count byte sent instead of the number of parameters
+    std::optional<AnswerCode> serialFirst;      // first answer to the serial number packet instead of FA
     bool noise = false;                         // stray bytes where the protocol ignores them
     std::optional<AnswerCode> failSerial;       // second answer to the serial number packet
 };

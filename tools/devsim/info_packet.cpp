@@ -26,7 +26,8 @@ std::vector<std::uint8_t> infoPacketBody(const DeviceConfig& config)
     std::vector<std::uint8_t> body(config.infoBlock.begin(), config.infoBlock.end());
     if (config.kind != DeviceKind::Full)
         return body;
-    body.push_back(static_cast<std::uint8_t>(config.aux.size()));
+    body.push_back(config.faults.parameterCount ? *config.faults.parameterCount
+                                                : static_cast<std::uint8_t>(config.aux.size()));
     appendField(body, config.type, 3);
     appendField(body, config.hardware, 2);
     appendField(body, config.firmware, 3);

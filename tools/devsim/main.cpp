@@ -25,8 +25,7 @@ bool writeReport(const std::string& path, nlohmann::json report)
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        // A serial number block programmed from an image need not be text.
-        out << report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out << devsim::reportText(report) << '\n';
         if (!out)
             return false;
     }

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -48,11 +49,17 @@ const char kUsage[] =
     "  --fail-block K:CODE      after the K-th end-of-block answer CODE (F6, F7, F8, or\n"
     "                           none for no answer) instead of F4; may be repeated\n"
     "  --fail-serial CODE       second answer to the serial number packet (F6, F7, F8, none)\n"
+    "  --serial-first CODE      first answer to the serial number packet instead of FA\n"
+    "                           (FE even to a good packet, F6.., none); nothing is programmed\n"
     "  --nak-every N            answer every N-th frame 0xF5 (the frame is not taken;\n"
     "                           the resend that follows it is)\n"
     "  --silent-after N         answer nothing at all after the N-th frame\n"
     "  --end-with-1c-at N       answer the N-th frame 0x1C\n"
     "  --bad-packet-sum-once    the first information packet carries a wrong sum\n"
+    "  --bad-packet-sum N       the first N information packets (resends included) do\n"
+    "  --cut-packet block|params  the first information packet stops inside its block, or\n"
+    "                           before its last 3 bytes (a parameter), and has no sum\n"
+    "  --param-count BYTE       send this parameter count (hex, e.g. 80) whatever --aux says\n"
     "  --hangup-after N         close the line after answering the N-th frame\n"
     "                           (0: at the first byte received)\n"
     "  --hangup-at-request N    close the line when the N-th 0x1C request arrives\n"
@@ -64,7 +71,9 @@ const char kUsage[] =
     "good line is answered 0xFA. A record frame before any block ID is refused (0xFE).\n"
     "Frames and end-of-blocks are counted from 1 over the whole run, resends included.\n"
     "A range-form block ID names a block of segment FF. Once the first 16 bytes of\n"
-    "segment FE are programmed they are the device's serial number block. After a\n"
+    "segment FE are programmed they are the device's serial number block. After 0xFB the\n"
+    "device waits for the 17-byte serial number packet; the frame gap counts from its first\n"
+    "byte. After a\n"
     "restart frame, a handshake answered 0xFA starts a verification pass, whose records\n"
     "are compared with the image. At most 4096 answer bytes wait for the tool to read\n"
     "them; further ones are dropped and counted in the report.\n";
@@ -217,6 +226,34 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
              f.failSerial = code;
              return true;
          }},
+        {"--serial-first",
+         [&](const std::string& v) {
+             AnswerCode code;
+             if (!parseAnswerCode(v, code))
+                 return false;
+             f.serialFirst = code;
+             return true;
+         }},
+        {"--bad-packet-sum",
+         [&](const std::string& v) { return parseUnsigned(v, f.badPacketSums); }},
+        {"--cut-packet",
+         [&](const std::string& v) {
+             if (v == "block")
+                 f.cutPacket = PacketCut::Block;
+             else if (v == "params")
+                 f.cutPacket = PacketCut::Parameters;
+             else
+                 return false;
+             return true;
+         }},
+        {"--param-count",
+         [&](const std::string& v) {
+             std::uint8_t count = 0;
+             if (!parseHexByte(v, count))
+                 return false;
+             f.parameterCount = count;
+             return true;
+         }},
         {"--nak-every", count(nakEvery)},
         {"--silent-after", count(f.silentAfter)},
         {"--end-with-1c-at", count(f.endWith1cAt)},
@@ -226,7 +263,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
          [&](const std::string& v) { return parseUnsigned(v, d.restartChatter) && d.restartChatter <= 1000; }},
     };
     const std::map<std::string, std::function<void()>> flags = {
-        {"--bad-packet-sum-once", [&] { f.badPacketSumOnce = true; }},
+        {"--bad-packet-sum-once", [&] { f.badPacketSums = std::max(f.badPacketSums, 1u); }},
         {"--noise", [&] { f.noise = true; }},
         {"--verbose", [&] { o.verbose = true; }},
         {"--help", [&] { o.help = true; }},

@@ -84,4 +84,9 @@ nlohmann::json buildReport(const Device& device)
     return report;
 }
 
+std::string reportText(const nlohmann::json& report)
+{
+    return report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace devsim

@@ -29,8 +29,7 @@ bool Control::SetEnabled(bool enable) {
 
 void Control::TakeTypedText(const std::string& text, size_t limit) {
   std::string typed = text;
-  const size_t cap = limit == 0 ? 0 : std::max(limit, m_strText.size());
-  if (cap != 0 && typed.size() > cap) typed.resize(cap);
+  if (limit != 0 && typed.size() > limit) typed.resize(limit);
   if (typed == m_strText) return;
   m_strText = typed;
   Changed(ControlChange::Text);

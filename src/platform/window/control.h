@@ -90,9 +90,8 @@ class Control {
  protected:
   void Changed(ControlChange change);
   void Notify(Notification notification);
-  // Text the user typed, cut to limit (0: none); a change is reported as an edit
-  // change. As the real control does, a longer text the program put there is kept:
-  // typing may shorten it but not make it longer.
+  // Text the user typed, cut to limit (0: none); a change is reported as an edit change.
+  // The limit is the typing's: text the program sets is never cut.
   void TakeTypedText(const std::string& text, size_t limit);
 
   std::string m_strText;

@@ -57,7 +57,7 @@ TEST_F(DeviceTest, DeviceWithoutSerialNumberSendsBlockOfFF)
 
 TEST_F(DeviceTest, BadSumOnceThenPacketAgainWithoutLeadByte)
 {
-    config.faults.badPacketSumOnce = true;
+    config.faults.badPacketSums = 1;
     const Bytes first = exchange({0x1C});
     EXPECT_EQ(first.back(), 0x90);  // the right sum 0x8F plus one
     Bytes again(kDefaultPacket.begin() + 1, kDefaultPacket.end());
@@ -114,6 +114,91 @@ TEST_F(DeviceTest, SerialNumberFaultReplacesTheSecondAnswer)
         EXPECT_EQ(out, expected);
         EXPECT_EQ(devsim::serialTextFromBlock(d.infoBlock()), "12345678");
     }
+}
+
+
+Bytes serialPacket(const std::string& number)
+{
+    Bytes packet = bytesOf(number);
+    packet.resize(16, 0);
+    unsigned sum = 0;
+    for (std::uint8_t b : packet)
+        sum += b;
+    packet.push_back(static_cast<std::uint8_t>(sum));
+    return packet;
+}
+
+TEST_F(DeviceTest, SerialNumberPacketIsAwaitedFromItsFirstByte)
+{
+    config.infoBlock = *devsim::serialBlockFromText("none");
+    exchange({0x1C});
+    exchange({0xFB});
+    // A pause after 0xFB far longer than the frame gap: the packet is still the packet.
+    wait(config.frameGap * 5);
+    EXPECT_EQ(due(), Bytes{});
+    EXPECT_EQ(exchange(serialPacket("12345678")), Bytes{0xFA});
+    wait(config.programDelay);
+    EXPECT_EQ(due(), Bytes{0xF4});
+}
+
+TEST_F(DeviceTest, FirstAnswerToTheSerialNumberPacketCanBeAnyCode)
+{
+    for (const auto& [first, expected] : std::vector<std::pair<devsim::AnswerCode, Bytes>>{
+             {0xFE, {0xFE}}, {0xF6, {0xF6}}, {std::nullopt, {}}}) {
+        devsim::DeviceConfig cfg;
+        cfg.infoBlock = *devsim::serialBlockFromText("none");
+        cfg.faults.serialFirst = first;
+        devsim::Device d(cfg);
+        d.receive(Bytes{0x1C}, now, line);
+        d.takeOutput(now);
+        d.receive(Bytes{0xFB}, now, line);
+        d.receive(serialPacket("12345678"), now, line);
+        Bytes out;
+        for (const auto& b : d.takeOutput(now + 1s))
+            out.push_back(b.value);
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(devsim::serialTextFromBlock(d.infoBlock()), std::nullopt);
+    }
+}
+
+TEST_F(DeviceTest, BadSumsInARowCountResends)
+{
+    config.faults.badPacketSums = 3;
+    EXPECT_EQ(exchange({0x1C}).back(), 0x90);
+    EXPECT_EQ(exchange({0xFE}).back(), 0x90);
+    EXPECT_EQ(exchange({0xFE}).back(), 0x90);
+    EXPECT_EQ(exchange({0xFE}).back(), 0x8F);
+}
+
+TEST_F(DeviceTest, CutPacketStopsShortOnceThenComesWhole)
+{
+    config.faults.cutPacket = devsim::PacketCut::Block;
+    EXPECT_EQ(exchange({0x1C}), Bytes(kDefaultPacket.begin(), kDefaultPacket.begin() + 11));
+    Bytes again(kDefaultPacket.begin() + 1, kDefaultPacket.end());
+    again.push_back(0x8F);
+    EXPECT_EQ(exchange({0xFE}), again);
+
+    devsim::DeviceConfig cfg;
+    cfg.aux = {"1A0"};
+    cfg.faults.cutPacket = devsim::PacketCut::Parameters;
+    devsim::Device d(cfg);
+    d.receive(Bytes{0x1C}, now, line);
+    EXPECT_EQ(d.takeOutput(now).size(), 1u + 16 + 9);  // lead, block and header; the parameter and sum missing
+}
+
+TEST_F(DeviceTest, ParameterCountCanBeSetApart)
+{
+    config.faults.parameterCount = 0x80;
+    const Bytes answer = exchange({0x1C});
+    EXPECT_EQ(answer[17], 0x80);
+    EXPECT_EQ(answer.size(), kDefaultPacket.size() + 1);
+}
+
+TEST_F(DeviceTest, ReportIsWrittenWhateverBytesTheDeviceReceived)
+{
+    exchange(bytesOf(":\x80\xFFgarbage\n"));
+    const std::string text = devsim::reportText(devsim::buildReport(device()));
+    EXPECT_NE(text.find("invalid line"), std::string::npos);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(Options, EveryFlagReachesItsSetting)
     EXPECT_EQ(d.faults.silentAfter, 9u);
     EXPECT_EQ(d.faults.endWith1cAt, 7u);
     EXPECT_EQ(d.faults.hangupAfter, 0u);
-    EXPECT_TRUE(d.faults.badPacketSumOnce);
+    EXPECT_EQ(d.faults.badPacketSums, 1u);
     EXPECT_TRUE(d.faults.noise);
     EXPECT_EQ(o.link, "/tmp/l");
     EXPECT_EQ(o.report, "/tmp/r.json");
@@ -57,6 +57,21 @@ TEST(Options, SerialNumberTextIsZeroPadded)
     EXPECT_EQ(block[15], 0);
 }
 
+TEST(Options, HandshakeFaultsReachTheirSettings)
+{
+    const auto parsed = parseOptions({"--serial-first", "FE", "--bad-packet-sum", "3", "--cut-packet", "params",
+                                      "--param-count", "80"});
+    ASSERT_EQ(parsed.error, "");
+    const auto& f = parsed.options.device.faults;
+    EXPECT_EQ(f.serialFirst, std::optional<devsim::AnswerCode>(devsim::AnswerCode(0xFE)));
+    EXPECT_EQ(f.badPacketSums, 3u);
+    EXPECT_EQ(f.cutPacket, devsim::PacketCut::Parameters);
+    EXPECT_EQ(f.parameterCount, std::optional<std::uint8_t>(0x80));
+    EXPECT_EQ(parseOptions({"--serial-first", "none"}).options.device.faults.serialFirst,
+              std::optional<devsim::AnswerCode>(devsim::AnswerCode()));
+    EXPECT_EQ(parseOptions({"--cut-packet", "block"}).options.device.faults.cutPacket, devsim::PacketCut::Block);
+}
+
 TEST(Options, BadValuesAreRefusedWithTheirName)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -68,6 +83,9 @@ TEST(Options, BadValuesAreRefusedWithTheirName)
         {{"--fail-block", "0:F6"}, "bad value for --fail-block: 0:F6"},
         {{"--fail-block", "2"}, "bad value for --fail-block: 2"},
         {{"--nak-every", "-1"}, "bad value for --nak-every: -1"},
+        {{"--cut-packet", "header"}, "bad value for --cut-packet: header"},
+        {{"--param-count", "100"}, "bad value for --param-count: 100"},
+        {{"--serial-first", "FAB"}, "bad value for --serial-first: FAB"},
         {{"--timeout"}, "missing value for --timeout"},
         {{"--colour"}, "unknown option --colour"},
     };

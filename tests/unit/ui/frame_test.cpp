@@ -54,7 +54,6 @@ TEST_F(ProgramTest, AcceleratorsWithoutAnEnabledHandlerAreSwallowedQuietly) {
       {Key::F1, 0},          {KeyOf('S'), km::kCtrl}, {KeyOf('X'), km::kCtrl},     {Key::Delete, km::kShift},
       {KeyOf('C'), km::kCtrl}, {Key::Insert, km::kCtrl}, {KeyOf('V'), km::kCtrl},  {Key::Insert, km::kShift},
       {KeyOf('Z'), km::kCtrl}, {Key::Backspace, km::kAlt}, {Key::F6, 0},            {Key::F6, km::kShift},
-      {KeyOf('S'), km::kCtrl | km::kAlt | km::kShift},
   };
   for (const auto& [key, modifiers] : silent)
     EXPECT_TRUE(frame->TranslateAccelerator(key, modifiers)) << static_cast<int>(key) << "/" << int(modifiers);
@@ -218,3 +217,17 @@ TEST_F(ProgramTest, ARecentFileThatNoLongerOpensLeavesTheList) {
 }
 
 }  // namespace
+
+TEST_F(ProgramTest, Override01IsAskedForAndCancelledByItsAccelerator) {
+  const std::string question =
+      " Activate Override 01: Serial Number Entry Optional?\n\n WARNING: Do not use unless necessary!";
+  host.ExpectMessageBox(question, platform::Answer::No);
+  host.ExpectMessageBox(question, platform::Answer::Yes);
+  host.ExpectMessageBox("Override 01 Cancelled: Serial Number Entry Required");
+  for (const int expected : {0, 1, 0}) {
+    EXPECT_TRUE(frame->TranslateAccelerator(KeyOf('S'), km::kCtrl | km::kAlt | km::kShift));
+    EXPECT_EQ(doc->m_bSerialOptional, expected);
+  }
+  EXPECT_EQ(host.Boxes()[0].request.icon, platform::Icon::Stop);
+  EXPECT_EQ(host.Boxes()[0].request.buttons, platform::Buttons::YesNo);
+}

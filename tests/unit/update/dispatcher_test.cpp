@@ -1,0 +1,136 @@
+// RunUpdate: the start common to every mode, the unsupported modes and Check
+// Device Information (mode 4).
+#include "app/disclaimer.h"
+#include "device_fixture.h"
+#include "update/dispatcher.h"
+
+namespace devicetest {
+namespace {
+
+const std::string kDisclaimerQuestion = std::string(kUpdateDisclaimer) + "\n\n\nDo you agree to the license agreement?";
+constexpr const char* kWarning =
+    "Make sure that you write down your configuration information(PC names, user names, settings, etc) because the "
+    "update process will destroy that information.  You will need to reenter it manually after the update process.  "
+    "Press OK to continue with the update process, or Cancel to terminate without updating.";
+constexpr const char* kCancelled = "Update has been cancelled";
+constexpr const char* kConnectionError = "Connection error!\n Please reset power and try again!\n ";
+
+TEST_F(DeviceTest, EitherQuestionRefusedCancelsAndChangesNothing) {
+  for (const bool atDisclaimer : {true, false}) {
+    host.ClearBoxes();
+    form.on.clear();
+    host.ExpectMessageBox(kDisclaimerQuestion, atDisclaimer ? platform::Answer::No : platform::Answer::Yes);
+    if (!atDisclaimer) host.ExpectMessageBox(kWarning, platform::Answer::Cancel);
+    host.ExpectMessageBox(kCancelled);
+    doc.RunUpdate(kModeDeviceInformation);
+    EXPECT_TRUE(form.on.empty());
+    EXPECT_TRUE(port->writes.empty());
+    EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
+  }
+  const auto boxes = host.Boxes();
+  EXPECT_EQ(boxes[0].request.icon, platform::Icon::Question);
+  EXPECT_EQ(boxes[0].request.buttons, platform::Buttons::YesNo);
+  EXPECT_EQ(boxes[1].request.icon, platform::Icon::Warning);
+  EXPECT_EQ(boxes[1].request.buttons, platform::Buttons::OkCancel);
+  EXPECT_EQ(boxes[2].request.icon, platform::Icon::Information);
+}
+
+TEST_F(DeviceTest, UnsupportedModesGiveTheControlsBack) {
+  AgreeToQuestions();
+  for (const int mode : {1, 5, 0x101}) {
+    host.ClearBoxes();
+    form.on.clear();
+    doc.RunUpdate(mode);
+    EXPECT_EQ(BoxTexts().back(), "This mode is not currently supported");
+    EXPECT_TRUE(form.on["load"]);
+    EXPECT_TRUE(form.on["activate"]);
+    EXPECT_TRUE(form.on["check"]);
+    EXPECT_FALSE(form.on["update"]);
+    EXPECT_EQ(doc.m_nLastResult, UpdateResult::NotSupported);
+  }
+}
+
+TEST_F(DeviceTest, CheckDeviceInformationWithoutAnyDeviceIsAConnectionError) {
+  AgreeToQuestions();
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(BoxTexts().back(), kConnectionError);
+  EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 9600}));
+  EXPECT_EQ(doc.m_nLastResult, UpdateResult::ConnectionError);
+  EXPECT_TRUE(form.on["check"]);
+  EXPECT_TRUE(form.on["load"]);
+}
+
+TEST_F(DeviceTest, ADeclinedDialogCancelsWithoutASecondAttempt) {
+  AgreeToQuestions();
+  port->replies = {Packet(PacketSpec{})};
+  prompt.confirms = {false};
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(BoxTexts().back(), kCancelled);
+  EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
+  EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
+  EXPECT_TRUE(form.on["load"]);
+}
+
+TEST_F(DeviceTest, ADeviceWithoutSerialNumberGetsTheOneEntered) {
+  AgreeToQuestions();
+  PacketSpec spec;
+  spec.serial = "";
+  prompt.serialNumber = "12345678";
+  port->onWrite = [&spec](const Bytes& written) {
+    if (written == Bytes{0x1C}) return Packet(spec);
+    if (written.size() == 17) return Bytes{0xFA, 0xF4};
+    return Bytes{};
+  };
+  doc.RunUpdate(kModeDeviceInformation);
+  ASSERT_EQ(port->writes.size(), 3u);
+  EXPECT_EQ(port->writes[1], Bytes{0xFB});
+  Bytes packet = SerialBlock("12345678");
+  packet.push_back(0xA4);
+  EXPECT_EQ(port->writes[2], packet);
+  EXPECT_EQ(BoxTexts().back(), "Serial Number Sucessfully Programmed.");
+  EXPECT_EQ(doc.m_nLastResult, UpdateResult::SerialProgrammed);
+  EXPECT_TRUE(form.on["load"]);
+  EXPECT_TRUE(form.on["check"]);
+}
+
+TEST_F(DeviceTest, ADeviceWithSerialNumberIsOnlyRead) {
+  AgreeToQuestions();
+  port->replies = {Packet(PacketSpec{})};
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
+  EXPECT_EQ(doc.m_nLastResult, UpdateResult::DeviceChecked);
+  EXPECT_EQ(BoxTexts().size(), 2u);  // the two questions only
+}
+
+TEST_F(DeviceTest, A64kSystemIsToldAndEndedWithFC) {
+  AgreeToQuestions();
+  port->replies = {{0x1C}};
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(BoxTexts().back(), "Your device is  64k system !\n ");
+  EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
+}
+
+TEST_F(DeviceTest, TwoDevicesInARowShareNothing) {
+  AgreeToQuestions();
+  port->replies = {{0x1C}};
+  doc.RunUpdate(kModeDeviceInformation);
+  ASSERT_EQ(doc.m_b64kSystem, 1);
+
+  PacketSpec spec;
+  spec.type = "VJV";
+  port->replies = {Packet(spec)};
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(doc.m_b64kSystem, 0);
+  EXPECT_EQ(doc.m_bDeviceVJV, 1);
+  EXPECT_EQ(doc.m_nDeviceLead, 0xC4);
+
+  // A third that does not answer leaves nothing of the second behind.
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(doc.m_bDeviceVJV, 0);
+  EXPECT_EQ(doc.m_bDeviceAccepted, 0);
+  EXPECT_STREQ(doc.m_szDevType, "?");
+  EXPECT_EQ(doc.m_nDeviceLead, 0);
+}
+
+}  // namespace
+}  // namespace devicetest

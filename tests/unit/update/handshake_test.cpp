@@ -1,0 +1,222 @@
+// The handshake: request, information packet, dialog and decision byte.
+#include <cstring>
+
+#include "device_fixture.h"
+#include "update/handshake.h"
+
+namespace devicetest {
+namespace {
+
+constexpr const char* kChecksum = "Read Error: Checksum incorrect.";
+constexpr const char* kMissing = "Read Error: Missing Parameters";
+constexpr const char* kNotEnough = "Read Error: Not enough bytes received.";
+
+TEST_F(DeviceTest, EachLeadByteIsReadConfirmedAndAnswered) {
+  for (const uint8_t lead : {0xC3, 0xC4, 0xC5, 0xC7, 0xC8}) {
+    SCOPED_TRACE(static_cast<int>(lead));
+    PacketSpec spec;
+    spec.lead = lead;
+    spec.type = "VOV";
+    spec.aux = {"1A0", "2B"};
+    doc.ClearDeviceState();
+    port->writes.clear();
+    port->replies = {Packet(spec)};
+    doc.m_nModeByte = 0xFA;
+
+    EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+
+    EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFA}));
+    EXPECT_EQ(doc.m_nDeviceLead, lead);
+    EXPECT_EQ(doc.m_bDeviceAccepted, 1);
+    EXPECT_EQ(doc.m_nModeByte, '1');  // the block's first byte
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(doc.m_DeviceInfo)), "12345678");
+    if (lead == 0xC3) {
+      EXPECT_STREQ(doc.m_szDevType, "?");
+      EXPECT_EQ(doc.m_nDevAuxCount, 0);
+      EXPECT_EQ(doc.m_bDeviceVOV, 0);
+    } else {
+      EXPECT_STREQ(doc.m_szDevType, "VOV");
+      EXPECT_STREQ(doc.m_szDevHardware, "A1");
+      EXPECT_STREQ(doc.m_szDevFirmware, "4L1");
+      EXPECT_EQ(doc.m_nDevAuxCount, 2);
+      EXPECT_STREQ(doc.m_szDevAux[1], "2B");
+      EXPECT_EQ(doc.m_bDeviceVOV, 1);
+    }
+  }
+  EXPECT_EQ(prompt.shown, 5);
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(form.captions.front(), "Attempting to communicate with Talvex Unit...");
+  EXPECT_FALSE(form.on["update"]);  // held for the operation that follows
+  EXPECT_FALSE(form.on["load"]);
+}
+
+TEST_F(DeviceTest, ShortPacketClearsAnEarlierDevicesParameters) {
+  doc.m_nDevAuxCount = 2;
+  std::strcpy(doc.m_szDevAux[0], "9Z9");
+  PacketSpec spec;
+  spec.lead = 0xC3;
+  port->replies = {Packet(spec)};
+  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(doc.m_nDevAuxCount, 0);
+  EXPECT_STREQ(doc.m_szDevAux[0], "?");
+}
+
+TEST_F(DeviceTest, A64kSystemAnswersTheRequestByte) {
+  port->replies = {{0x1C}};
+  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(doc.m_b64kSystem, 1);
+  EXPECT_EQ(doc.m_bDeviceAccepted, 1);
+  EXPECT_EQ(prompt.shown, 0);
+  EXPECT_EQ(port->Written(), Bytes{0x1C});
+  EXPECT_EQ(doc.m_logView.Text().find("Communication established with Talvex Unit."), 0u);
+}
+
+TEST_F(DeviceTest, NoUsableAnswerFailsWithoutAMessage) {
+  struct Case {
+    const char* name;
+    Bytes reply;
+    HandshakeOutcome outcome;
+  };
+  const Case cases[] = {
+      {"silence", {}, HandshakeOutcome::Failed},
+      {"C6 then nothing", {0xC6}, HandshakeOutcome::Failed},
+      {"C6 then 1C", {0xC6, 0x1C}, HandshakeOutcome::Established},
+      {"another byte", {0x42}, HandshakeOutcome::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.ClearDeviceState();
+    doc.m_DeviceInfo[0] = '1';
+    form.on.clear();
+    port->replies = {c.reply};
+    EXPECT_EQ(doc.RunHandshake(), c.outcome);
+    if (c.outcome == HandshakeOutcome::Failed) {
+      EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
+      EXPECT_TRUE(form.on["load"]);
+      EXPECT_TRUE(form.on["activate"]);
+      EXPECT_TRUE(form.on["check"]);
+      EXPECT_FALSE(form.on["update"]);  // no file loaded
+    }
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(prompt.shown, 0);
+}
+
+TEST_F(DeviceTest, ABadSumIsToldAndThePacketAskedForAgain) {
+  PacketSpec spec;
+  port->replies = {Packet(spec, true, true), Packet(spec, false)};
+  doc.m_nModeByte = 0xFA;
+  host.ExpectMessageBox(kChecksum);
+  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFE, 0xFA}));
+  EXPECT_EQ(prompt.shown, 1);
+}
+
+TEST_F(DeviceTest, ThreeReadErrorsInARowEndTheAttempt) {
+  PacketSpec spec;
+  port->replies = {Packet(spec, true, true), Packet(spec, false, true), Packet(spec, false, true)};
+  for (int i = 0; i < 3; ++i) host.ExpectMessageBox(kChecksum);
+  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Failed);
+  EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFE, 0xFE, 0xFC}));
+  EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
+  EXPECT_EQ(prompt.shown, 0);
+}
+
+TEST_F(DeviceTest, CutPacketsAndANegativeCountAreReadErrors) {
+  PacketSpec spec;
+  spec.aux = {"1A0"};
+  const Bytes whole = Packet(spec);
+  PacketSpec negative = spec;
+  negative.count = 0x80;
+  struct Case {
+    const char* name;
+    Bytes first;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"block cut", Bytes(whole.begin(), whole.begin() + 11), kNotEnough},
+      {"parameter cut", Bytes(whole.begin(), whole.end() - 4), kMissing},
+      {"count 0x80", Packet(negative), kMissing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.ClearBoxes();
+    port->writes.clear();
+    port->replies = {c.first, Packet(spec, false)};
+    doc.m_nModeByte = 0xFA;
+    host.ExpectMessageBox(c.message);
+    EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+    EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFE, 0xFA}));
+    EXPECT_EQ(doc.m_nDevAuxCount, 1);
+  }
+  EXPECT_GE(port->purges, 3);  // what was left of each bad packet went before asking again
+}
+
+TEST_F(DeviceTest, TwentyOneParametersAreSummedAndTwentyStored) {
+  PacketSpec spec;
+  for (int i = 0; i < 21; ++i) spec.aux.push_back(std::string(1, static_cast<char>('A' + i)) + "1");
+  port->replies = {Packet(spec)};
+  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(doc.m_nDevAuxCount, 20);
+  EXPECT_STREQ(doc.m_szDevAux[19], "T1");  // a two-character value is stored as such
+  EXPECT_TRUE(port->input.empty());         // all 63 parameter bytes were read
+}
+
+TEST_F(DeviceTest, DecisionByteFollowsModeSerialNumberAndAnswer) {
+  struct Case {
+    uint8_t mode;
+    std::string serial;
+    bool confirm;
+    uint8_t decision;
+    HandshakeOutcome outcome;
+  };
+  const Case cases[] = {
+      {0xFA, "12345678", true, 0xFA, HandshakeOutcome::Established},
+      {0xFA, "", true, 0xFA, HandshakeOutcome::Established},
+      {0xFB, "", true, 0xFB, HandshakeOutcome::Established},
+      {0xFB, "12345678", true, 0xFC, HandshakeOutcome::Established},
+      {0xFA, "12345678", false, 0xFC, HandshakeOutcome::Declined},
+      {0xFB, "", false, 0xFC, HandshakeOutcome::Declined},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.confirm);
+    PacketSpec spec;
+    spec.serial = c.serial;
+    port->writes.clear();
+    port->replies = {Packet(spec)};
+    prompt.confirms = {c.confirm};
+    doc.m_nModeByte = c.mode;
+    EXPECT_EQ(doc.RunHandshake(), c.outcome);
+    EXPECT_EQ(port->Written(), (Bytes{0x1C, c.decision}));
+    EXPECT_EQ(doc.m_bDeviceAccepted, c.confirm ? 1 : 0);
+  }
+}
+
+TEST_F(DeviceTest, ADecisionByteThatCannotBeWrittenFails) {
+  port->replies = {Packet(PacketSpec{})};
+  port->writeFails = {false, true};
+  doc.m_nModeByte = 0xFA;
+  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Failed);
+  EXPECT_EQ(doc.m_logView.Text().find("Communication established"), std::string::npos);
+  EXPECT_TRUE(form.on["load"]);
+}
+
+TEST_F(DeviceTest, ADeviceAt9600IsFoundByTheSecondAttempt) {
+  port->onlyBaud = 9600;
+  port->onWrite = [](const Bytes& written) { return written == Bytes{0x1C} ? Bytes{0x1C} : Bytes{}; };
+  EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Established);
+  EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 9600}));
+  EXPECT_EQ(port->state.baudRate, 9600u);
+  EXPECT_EQ(doc.m_pDCB->baudRate, 9600u);
+}
+
+TEST_F(DeviceTest, ADeclinedDialogIsNotAskedAgainAtTheOtherRate) {
+  port->replies = {Packet(PacketSpec{})};
+  prompt.confirms = {false};
+  EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Declined);
+  EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 38400}));
+  EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
+}
+
+}  // namespace
+}  // namespace devicetest
