@@ -21,6 +21,7 @@
 #include "devsim_process.h"
 #include "serial/open_port.h"
 #include "upload_fixture.h"
+#include "support/temp_files.h"
 
 extern char** environ;
 
@@ -42,11 +43,7 @@ CliRun Cli(std::vector<std::string> args) {
 
 std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
 
-std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+using testsupport::WriteTemp;
 
 constexpr const char* kMatch = "The simulated device's image matches the image sent, byte for byte";
 
@@ -135,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "You are trying to download 128k software to 64k system .\n Please check the software version !\n"},
         RefusalRow{"To128k", Image("VOV", {{0xFF, 0x100}}), {"--type", "VOV"},
                    "You are trying to download 64k software to 128k system .\n Please check the software version !\n"},
-        RefusalRow{"TwoPhaseWithoutSecondImage", Image("", {{0xFF, 0x100}}), {"--type", "VJV"},
+        // A header without a device type: the dialog cannot tell, --force goes on.
+        RefusalRow{"TwoPhaseWithoutSecondImage", "{FirmwareVersion = 9.9}\n" + Image("", {{0xFF, 0x100}}), {"--type", "VJV"},
                    "The loaded file has no second image, which the update of this device needs."},
         RefusalRow{"NoSegmentZero", Image("VWT", {{1, 0x100}}), {"--type", "VWT"},
                    "The loaded file holds no data for this device: it has no segment 00."},

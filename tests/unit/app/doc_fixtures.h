@@ -11,16 +11,13 @@
 #include "app/update_doc.h"
 #include "core/main_form_link.h"
 #include "core/viewer.h"
+#include "support/temp_files.h"
 
 namespace doctest {
 
 inline std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
 
-inline std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+using testsupport::WriteTemp;
 
 // Behaves like an idle progress channel: one run at a time.
 class RecordingForm : public MainFormLink {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "support/temp_files.h"
 
 namespace clitest {
 
@@ -35,11 +36,7 @@ inline std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-inline std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+using testsupport::WriteTemp;
 
 // The 64 KiB of one segment of image 0 (primary) or 1 (second) of a
 // well-formed file: one record a line, address records of types 2 and 4.

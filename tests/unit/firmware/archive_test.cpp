@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include "support/temp_files.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(Archive, EndOfFileIsAnError) {
 }
 
 TEST(FileSource, ReadsAFileAndRefusesWhatCannotBeOpened) {
-  const std::string path = testing::TempDir() + "archive_test.txt";
+  const std::string path = testsupport::TempPath("archive_test.txt");
   std::ofstream(path) << "hello";
   auto file = OVFileSource::Open(path);
   ASSERT_TRUE(file);

@@ -3,6 +3,7 @@
 
 #include "ui/log_window.h"
 #include "ui_fixture.h"
+#include "support/temp_files.h"
 
 using namespace res;
 using platform::Key;
@@ -207,7 +208,7 @@ TEST_F(ProgramTest, RecentFilesAreStoredPerUserAndOpenAgain) {
 }
 
 TEST_F(ProgramTest, ARecentFileThatNoLongerOpensLeavesTheList) {
-  const std::string gone = ::testing::TempDir() + "gone.hex";
+  const std::string gone = testsupport::TempPath("gone.hex");
   std::ofstream(gone) << ":00000001FF\n";
   ASSERT_TRUE(app.OpenDocumentFile(gone));
   std::filesystem::remove(gone);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "support/temp_files.h"
 
 namespace uitest {
 
@@ -30,11 +31,11 @@ inline const std::string kEndOfFile = ":00000001FF\n";
 
 // Writes lines (the end-of-file record appended) to a file of the test's temporary folder.
 inline std::string WriteHexFile(const std::string& name, const std::vector<std::string>& lines) {
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+  const std::string path = testsupport::TempPath(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const std::string& line : lines) out << line;
   out << kEndOfFile;
-  return path.string();
+  return path;
 }
 
 // count data records of 16 bytes in segment 0xFF, the bytes of record i all i & 0xFF.

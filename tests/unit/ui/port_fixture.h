@@ -30,6 +30,7 @@ class PortTest : public uitest::ProgramTest {
     setenv("TALVEXUPDATE_COM2", (config / "no-such-tty").c_str(), 1);
     setenv("TALVEXUPDATE_COM3", "/dev/null", 1);
     ProgramTest::SetUp();
+    startLog = Log();
   }
   void TearDown() override {
     ProgramTest::TearDown();
@@ -68,7 +69,11 @@ class PortTest : public uitest::ProgramTest {
     EXPECT_FALSE(doc->m_hPort);
   }
 
+  // What the log gained after the start-up lines that name the mapped ports.
+  std::string LogSinceStart() const { return Log().substr(startLog.size()); }
+
   std::string slavePath;
+  std::string startLog;
 
  private:
   testsupport::Pty pty;

@@ -23,6 +23,12 @@ constexpr const char* kMsgPortInUse =
     "Access to the selected serial port was denied by Windows.  \n\nThe port may be in use by another device.";
 
 
+TEST_F(PortTest, TheStartNamesEveryPortMappedElsewhere) {
+  EXPECT_EQ(startLog, "COM1 is " + slavePath + " (TALVEXUPDATE_COM1)\r\n" +
+                          "COM2 is " + std::string(getenv("XDG_CONFIG_HOME")) + "/no-such-tty (TALVEXUPDATE_COM2)\r\n" +
+                          "COM3 is /dev/null (TALVEXUPDATE_COM3)\r\n");
+}
+
 TEST_F(PortTest, ActivateOpensThePortAndSwitchesTheFormUpdateButtonsFollowingALoadedFile) {
   for (const bool withFile : {false, true}) {
     SCOPED_TRACE(withFile ? "with a file" : "without a file");
@@ -81,7 +87,7 @@ TEST_F(PortTest, TheDocumentReleasesItsEarlierPortBeforeItOpensOne) {
   EXPECT_FALSE(doc->m_hPort);
   EXPECT_FALSE(doc->m_pDCB);
   EXPECT_EQ(platform::OpenSerialPort(slavePath).error, 0u);
-  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(LogSinceStart().empty());
 }
 
 TEST_F(PortTest, APortHeldByAnotherOpenerIsInUseUntilTheSelectorIsOpenedAndClosedAgain) {
@@ -94,7 +100,7 @@ TEST_F(PortTest, APortHeldByAnotherOpenerIsInUseUntilTheSelectorIsOpenedAndClose
   ASSERT_EQ(host.Boxes().size(), 1u);
   EXPECT_EQ(host.Boxes()[0].request.buttons, platform::Buttons::Ok);
   EXPECT_EQ(host.Boxes()[0].request.icon, platform::Icon::Warning);
-  EXPECT_EQ(Log(), "Access to " + slavePath +
+  EXPECT_EQ(LogSinceStart(), "Access to " + slavePath +
                        " was denied: another program holds the port open for its exclusive use.\r\n");
 
   view->m_cboPort->UserDropDown();
@@ -115,7 +121,7 @@ TEST_F(PortTest, AMissingDeviceHasNoEntryAndLeavesThePortUnavailable) {
   host.ExpectMessageBox(kMsgPortNotFound);
   Click(IDC_ACTIVATE_PORT);
   ExpectUnavailable();
-  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(LogSinceStart().empty());
 }
 
 TEST_F(PortTest, APortThatCannotBeSetUpIsToldInAnOkBoxAndStaysInactive) {
