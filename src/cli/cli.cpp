@@ -79,6 +79,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     ConsoleMessageBoxes boxes(prompter);
     COVUpdateDoc doc;
     ConsoleForm form(err, drawProgress);
+    form.SetLog([&doc](const std::string& line) { doc.m_logView.AppendLine(line); });
     doc.m_pView = &form;
     CliContext ctx{out, err, doc, form, prompter, boxes.Host()};
     const int status = command->run(ctx, std::vector<std::string>(args.begin() + 1, args.end()));

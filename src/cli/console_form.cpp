@@ -3,11 +3,29 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/host.h"
+
 namespace {
 constexpr int kBarWidth = 30;
 }
 
 bool ConsoleForm::BeginProgress(int low, int high, std::string caption, int step) {
+  return platform::OnUiThread([&] { return BeginNow(low, high, std::move(caption), step); });
+}
+
+bool ConsoleForm::StepProgress(std::string text) {
+  return platform::OnUiThread([&] { return ReportNow(std::move(text), true, 0); });
+}
+
+bool ConsoleForm::SetProgressPos(int pos, std::string text) {
+  return platform::OnUiThread([&] { return ReportNow(std::move(text), false, pos); });
+}
+
+bool ConsoleForm::EndProgress() {
+  return platform::OnUiThread([&] { return EndNow(); });
+}
+
+bool ConsoleForm::BeginNow(int low, int high, std::string caption, int step) {
   if (m_bActive) return false;
   m_bActive = true;
   m_bCancel = false;
@@ -15,29 +33,31 @@ bool ConsoleForm::BeginProgress(int low, int high, std::string caption, int step
   m_nHigh = high;
   m_nPos = low;
   m_nStep = step;
+  Log(caption);
   m_strCaption = std::move(caption);
   m_nDrawnPercent = -1;
   Draw(true);
   return true;
 }
 
-bool ConsoleForm::StepProgress(std::string text) {
-  if (!m_bActive) return false;
-  m_nPos += m_nStep;
-  if (!text.empty()) m_strCaption = std::move(text);
+bool ConsoleForm::ReportNow(std::string text, bool step, int pos) {
+  if (!m_bActive) {
+    if (!text.empty()) Log(kInactiveMessagePrefix + text);
+    return false;
+  }
+  if (step)
+    m_nPos += m_nStep;
+  else
+    m_nPos = pos;
+  if (!text.empty()) {
+    Log(text);
+    m_strCaption = std::move(text);
+  }
   Draw(false);
   return true;
 }
 
-bool ConsoleForm::SetProgressPos(int pos, std::string text) {
-  if (!m_bActive) return false;
-  m_nPos = pos;
-  if (!text.empty()) m_strCaption = std::move(text);
-  Draw(false);
-  return true;
-}
-
-bool ConsoleForm::EndProgress() {
+bool ConsoleForm::EndNow() {
   if (!m_bActive) return false;
   m_bCancel = false;
   m_bActive = false;

@@ -8,6 +8,10 @@
 #include <atomic>
 #include <string>
 
+// Every text of the progress channel is logged; one given while no run is
+// active carries this prefix.
+inline constexpr const char* kInactiveMessagePrefix = "INACTIVE MESSAGE: ";
+
 class MainFormLink {
  public:
   virtual ~MainFormLink() = default;

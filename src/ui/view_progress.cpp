@@ -5,10 +5,6 @@
 #include "platform/host.h"
 #include "ui/ovupdate_view.h"
 
-namespace {
-constexpr const char* kInactivePrefix = "INACTIVE MESSAGE: ";
-}
-
 void COVUpdateView::Log(const std::string& line) { m_document.m_logView.AppendLine(line); }
 
 void COVUpdateView::PumpDuringLongOperation() {
@@ -49,7 +45,7 @@ bool COVUpdateView::ReportNow(const std::string& text, bool step, int pos) {
   if (!m_progress->IsEnabled()) {
     if (!text.empty()) {
       m_grpStatus->SetWindowText(text);
-      Log(kInactivePrefix + text);
+      Log(kInactiveMessagePrefix + text);
     }
     return false;
   }

@@ -53,6 +53,8 @@ struct DemoRow {
   std::vector<std::string> extra;
   const char* worker;
 };
+// Listed by name, not by the row's bytes.
+void PrintTo(const DemoRow& row, std::ostream* os) { *os << row.name; }
 
 class DecisionTable : public ::testing::TestWithParam<DemoRow> {};
 
@@ -104,6 +106,8 @@ struct RefusalRow {
   std::vector<std::string> device;
   const char* message;
 };
+// Listed by name, not by the row's bytes.
+void PrintTo(const RefusalRow& row, std::ostream* os) { *os << row.name; }
 
 class Refusals : public UpdateCommand, public ::testing::WithParamInterface<RefusalRow> {};
 
@@ -180,6 +184,8 @@ struct DeclineRow {
   std::vector<std::string> args;
   const char* mode;
 };
+// Listed by name, not by the row's bytes.
+void PrintTo(const DeclineRow& row, std::ostream* os) { *os << row.name; }
 
 class Declines : public UpdateCommand, public ::testing::WithParamInterface<DeclineRow> {};
 

@@ -54,6 +54,8 @@ struct JsonCase {
   const char* sample;
   json expected;  // the keys checked, with their values
 };
+// Listed by sample, not by the row's bytes.
+void PrintTo(const JsonCase& row, std::ostream* os) { *os << row.sample; }
 
 class CliInfoJson : public ::testing::TestWithParam<JsonCase> {};
 

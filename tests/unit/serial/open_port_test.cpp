@@ -67,6 +67,8 @@ struct LineCase {
   platform::Parity parity;
   tcflag_t visibleFlags;  // what a pseudo-terminal keeps of the framing
 };
+// Listed by name, not by the row's bytes.
+void PrintTo(const LineCase& row, std::ostream* os) { *os << row.name; }
 
 class OpenPortLines : public OpenPortTest, public ::testing::WithParamInterface<LineCase> {};
 

@@ -18,6 +18,8 @@ struct FramingCase {
   platform::StopBits stopBits;
   tcflag_t flags;
 };
+// Listed by name, not by the row's bytes.
+void PrintTo(const FramingCase& row, std::ostream* os) { *os << row.name; }
 
 class TermiosFraming : public ::testing::TestWithParam<FramingCase> {};
 

@@ -52,6 +52,8 @@ struct AnswerCase {
   bool result;
   size_t sends;
 };
+// Listed by name, not by the row's bytes.
+void PrintTo(const AnswerCase& row, std::ostream* os) { *os << row.name; }
 
 class SendFrameAnswers : public SendFrameTest, public ::testing::WithParamInterface<AnswerCase> {};
 

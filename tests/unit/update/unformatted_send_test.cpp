@@ -40,6 +40,8 @@ struct Case {
   std::vector<std::string> boxes;      // texts shown, in order
   bool completed;
 };
+// Listed by name, not by the row's bytes.
+void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
 
 std::vector<Reply> Repeat(Reply r, int n) { return std::vector<Reply>(static_cast<size_t>(n), r); }
 std::vector<Reply> Join(std::vector<std::vector<Reply>> parts) {
