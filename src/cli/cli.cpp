@@ -75,6 +75,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   for (const CliCommand* command : CliCommands()) {
     if (args[0] != command->name) continue;
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+      out << "usage: " << kProgram << " " << CommandLine(*command) << "\n" << command->summary << "\n";
+      return kExitOk;
+    }
     CliPrompter prompter(terminal.in, err, terminal.interactive ? AnswerPolicy::Terminal : AnswerPolicy::DeclineAll);
     ConsoleMessageBoxes boxes(prompter);
     COVUpdateDoc doc;

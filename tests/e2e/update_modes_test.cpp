@@ -194,7 +194,7 @@ class Declines : public UpdateCommand, public ::testing::WithParamInterface<Decl
 TEST_P(Declines, EndWithUpdateCancelled) {
   const DeclineRow& row = GetParam();
   // Equal firmware versions: the dialog asks before reprogramming.
-  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "2.1"});
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "214"});
   std::vector<std::string> args = row.args;
   args.insert(args.end(), {"--mode", row.mode});
   const CliRun run = Update(Sample("device.hex"), args);

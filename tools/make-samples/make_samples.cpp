@@ -24,7 +24,7 @@ std::string DeviceImage() {
   HexWriter hex(false, "\r\n");
   hex.Text(
       "{DeviceType = VOV}\r\n"
-      "{FirmwareVersion = 2.14}\r\n"
+      "{FirmwareVersion = 214}\r\n"
       "{HardwareVersionList = AA AB \"C1\"}\r\n"
       "{AuxiliaryVersion = 1 1A0}\r\n"
       "{AuxiliaryVersion = 2 3B2}\r\n"
@@ -46,7 +46,7 @@ std::string ConsoleImage() {
   hex.Text(
       "Console firmware\n"
       "{DeviceType = \"J1 \"}\n"
-      "{FirmwareVersion = 1.07}\n"
+      "{FirmwareVersion = 107}\n"
       "{HardwareVersionRange = AA AD}\n");
   Random random(2);
   hex.Block(0x0000, random.Bytes(0x1000));
@@ -56,7 +56,7 @@ std::string ConsoleImage() {
 
 std::string VjvImage() {
   HexWriter hex;
-  hex.Text("{DeviceType = VJV}\n{FirmwareVersion = 3.02}\n{HardwareVersionRange = AC BB}\n");
+  hex.Text("{DeviceType = VJV}\n{FirmwareVersion = 302}\n{HardwareVersionRange = AC BB}\n");
   Random random(3);
   hex.Block(0x0000, random.Bytes(0x800));
   hex.EndOfFile();
@@ -70,7 +70,7 @@ std::string VjvImage() {
 // Low segments selected by extended segment address records.
 std::string VwtImage() {
   HexWriter hex;
-  hex.Text("{DeviceType = VWT}\n{FirmwareVersion = 1.50}\n{HardwareVersionList = B1}\n");
+  hex.Text("{DeviceType = VWT}\n{FirmwareVersion = 150}\n{HardwareVersionList = B1}\n");
   Random random(4);
   hex.ExtSegment(0x0000);
   hex.Block(0x0000, random.Bytes(0x800));

@@ -65,7 +65,7 @@ TEST(DocumentLoad, ReadsTheDeviceSampleWithProgress) {
   EXPECT_EQ(doc.GetHexFile2(), nullptr);
   EXPECT_EQ(doc.GetFileName(), "device.hex");
   EXPECT_EQ(Code(doc.m_szFileDeviceType, 4), "VOV");
-  EXPECT_EQ(Code(doc.m_szFileFirmware, 4), "2.1");
+  EXPECT_EQ(Code(doc.m_szFileFirmware, 4), "214");
   EXPECT_EQ(doc.m_hwVersions, (Strings{"AA", "AB", "C1"}));
   EXPECT_EQ(Code(doc.m_szFileAux[0], 4), "1A0");
   EXPECT_EQ(Code(doc.m_szFileAux[1], 4), "3B2");
@@ -175,7 +175,7 @@ TEST(DocumentLoad, AFailedLoadKeepsThePreviousFileWhole) {
     EXPECT_EQ(doc.GetRecordCount(), 129);
     EXPECT_EQ(doc.GetFileName(), "vjv.hex");
     EXPECT_EQ(Code(doc.m_szFileDeviceType, 4), "VJV");
-    EXPECT_EQ(Code(doc.m_szFileFirmware, 4), "3.0");
+    EXPECT_EQ(Code(doc.m_szFileFirmware, 4), "302");
     EXPECT_EQ(doc.m_hwVersions.front(), "AC");
     // What a load does before it reads still happened.
     EXPECT_EQ(doc.GetMemMap(), nullptr);

@@ -16,7 +16,7 @@ TEST(CliInfo, ListsTheHeaderRecordsSegmentsAndExtent) {
   EXPECT_EQ(result.out,
             "File:               device.hex\n"
             "Device type:        VOV (Send To Talvex)\n"
-            "Firmware version:   2.1\n"
+            "Firmware version:   214\n"
             "Hardware versions:  AA AB C1\n"
             "Auxiliary versions:\n"
             "   1  1A0  Boot Loader\n"
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"file", "device.hex"},
                   {"device_type", "VOV"},
                   {"device_type_name", "Send To Talvex"},
-                  {"firmware_version", "2.1"},
+                  {"firmware_version", "214"},
                   {"hardware_versions", {"AA", "AB", "C1"}},
                   {"auxiliary_versions",
                    {{{"index", 1}, {"version", "1A0"}, {"label", "Boot Loader: "}},
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"extent_records", 1}}},
         JsonCase{"console.hex",
                  {{"device_type", "J1 "},
-                  {"firmware_version", "1.0"},
+                  {"firmware_version", "107"},
                   {"hardware_versions", {"AA", "AB", "AC", "AD"}},
                   {"auxiliary_versions", json::array()},
                   {"records", 257},

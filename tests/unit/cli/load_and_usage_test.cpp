@@ -74,6 +74,11 @@ TEST(CliUsage, HelpAndVersion) {
   const auto version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("talvexupdate-cli ", 0), 0u);
+  const auto command = Cli({"demo", "--help"});
+  EXPECT_EQ(command.status, 0);
+  EXPECT_EQ(command.out,
+            "usage: talvexupdate-cli demo [FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]\n"
+            "Update a simulated device from FILE (the bundled device sample by default) and compare its image\n");
 }
 
 TEST(CliProgress, DrawnOnlyWhenAskedFor) {
