@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace devsim {
@@ -49,6 +50,10 @@ std::string segmentFileName(std::uint8_t segment)
 
 std::string DeviceImage::writeFiles(const std::string& directory) const
 {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error)
+        return "cannot create " + directory + ": " + error.message();
     for (const auto& [index, data] : segments_) {
         const std::string path = directory + "/" + segmentFileName(index);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -21,7 +21,7 @@ const char kUsage[] =
     "                           refused when PATH exists and is no symbolic link, removed\n"
     "                           at exit only while it still points at this simulator\n"
     "  --report PATH            write a JSON report at exit (every kind of stop)\n"
-    "  --image-out DIR          write each programmed segment as DIR/seg_XX.bin\n"
+    "  --image-out DIR          write each programmed segment as DIR/seg_XX.bin (DIR is made)\n"
     "                           (65536 bytes, bytes never written are 0x00)\n"
     "  --exit-after-restart N   exit after the N-th restart frame\n"
     "  --timeout SECONDS        exit after this long without a received byte\n"
