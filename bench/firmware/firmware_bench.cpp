@@ -13,6 +13,7 @@
 
 #include "app/update_doc.h"
 #include "firmware/archive.h"
+#include "firmware/info_block.h"
 #include "firmware/mem_map.h"
 #include "hex_writer.h"
 #include "platform/app/headless_host.h"
@@ -101,6 +102,19 @@ void BM_LoadTestMap(benchmark::State& state) {
   }
   Finish(state, state.range(0));
 }
+
+// A header of nothing but '{': every brace starts a block, so each block's
+// search for its '}' must stop at the block limit for this to stay linear.
+void BM_HeaderOfBraces(benchmark::State& state) {
+  const std::string header(static_cast<size_t>(state.range(0)), '{');
+  for (auto _ : state) {
+    OVFileInfo info;
+    ParseInfoBlocks(header, info);
+    benchmark::DoNotOptimize(info.m_bInfoBlock);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HeaderOfBraces)->Arg(800'000)->Arg(8'000'000)->Unit(benchmark::kMillisecond);
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(128 * kKiB)->Arg(1024 * kKiB)->Arg(16 * 1024 * kKiB)->Unit(benchmark::kMillisecond);

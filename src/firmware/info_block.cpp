@@ -68,10 +68,10 @@ void ParseInfoBlocks(std::string_view header, OVFileInfo& info) {
   for (size_t i = 0; i < header.size(); ++i) {
     if (header[i] != '{') continue;
     info.m_bInfoBlock = 1;
-    const size_t close = header.find('}', i + 1);
-    const size_t end = close == std::string_view::npos ? header.size() : close;
-    // A block over the limit is read as its first kMaxInfoBlock characters.
-    ParseInfoEntry(header.substr(i + 1, std::min(end - i - 1, kMaxInfoBlock)), info);
+    // A block over the limit is read as its first kMaxInfoBlock characters, so
+    // the search for its '}' stops there: a header of many '{' stays linear.
+    const std::string_view block = header.substr(i + 1, kMaxInfoBlock);
+    ParseInfoEntry(block.substr(0, block.find('}')), info);
   }
 }
 

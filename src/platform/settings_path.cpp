@@ -1,6 +1,8 @@
 #include "platform/settings_path.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,6 +28,27 @@ std::filesystem::path UserSettingsPath() {
     config = home / ".config";
   }
   return config / "TalvexUpdate" / "TalvexUpdate.ini";
+}
+
+std::string ReadSettingsFile(const std::filesystem::path& path) {
+  if (path.empty()) return {};
+  // Non-blocking, so that opening a FIFO returns at once; the type is checked on the open file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kMaxSettingsFileBytes) {
+    text.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // Where the per-user settings file lives. The serial layer reads its [Ports]
 // section; the application keeps its recent-file list in the same file.
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -10,5 +12,13 @@ namespace platform {
 // when XDG_CONFIG_HOME is unset or not absolute. Empty when no home folder is known.
 // The file is INI text: [Section] lines and key=value lines.
 std::filesystem::path UserSettingsPath();
+
+// Settings files are small; anything larger is not one of ours.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;
+
+// The text of a settings file, or empty when it is missing, unreadable, not a
+// regular file (a FIFO would block, a link to /dev/zero never end) or larger
+// than kMaxSettingsFileBytes.
+std::string ReadSettingsFile(const std::filesystem::path& path);
 
 }  // namespace platform

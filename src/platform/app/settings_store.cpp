@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include "platform/settings_path.h"
+
 namespace platform {
 
 namespace {
@@ -25,7 +27,7 @@ std::optional<std::string> SectionName(const std::string& line) {
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   std::vector<std::string> lines;
-  std::ifstream in(path);
+  std::istringstream in(ReadSettingsFile(path));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "platform/settings_path.h"
@@ -46,8 +47,9 @@ int OnIniEntry(void* user, const char* section, const char* name, const char* va
 
 std::string PortFromSettingsFile(const std::filesystem::path& file, const std::string& key) {
   PortsLookup lookup{key, {}, false};
-  // A missing or unreadable file simply maps nothing; so does a line inih cannot parse.
-  if (ini_parse(file.c_str(), OnIniEntry, &lookup) < 0) return {};
+  // A missing, unreadable or odd file simply maps nothing; so does a line inih cannot parse.
+  const std::string text = ReadSettingsFile(file);
+  if (text.empty() || ini_parse_string(text.c_str(), OnIniEntry, &lookup) < 0) return {};
   return lookup.found ? lookup.value : std::string();
 }
 

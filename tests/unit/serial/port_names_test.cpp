@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,27 @@ TEST_F(PortNamesTest, SettingsFileMapsPortsAndTheEnvironmentWins) {
   EXPECT_EQ(platform::ResolvePortName("COM3").path, "/dev/ttyACM1");
   EXPECT_EQ(platform::ResolvePortName("COM3").source, "TALVEXUPDATE_COM3");
   EXPECT_EQ(platform::ResolvePortName("COM4").path, "/dev/ttyS3");
+}
+
+// A settings "file" that never ends or never answers maps nothing, and at once.
+TEST_F(PortNamesTest, OnlyARegularSettingsFileOfBoundedSizeIsRead) {
+  const fs::path file = m_config / "TalvexUpdate" / "TalvexUpdate.ini";
+  fs::create_directories(file.parent_path());
+  const auto expectDefaults = [](const char* what) {
+    EXPECT_EQ(platform::ResolvePortName("COM1").path, "/dev/ttyS0") << what;
+    EXPECT_EQ(platform::ResolvePortName("COM1").source, "default") << what;
+  };
+  fs::create_symlink("/dev/zero", file);
+  expectDefaults("a link to /dev/zero");
+  fs::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  expectDefaults("a FIFO nobody writes");
+  fs::remove(file);
+  std::ofstream(file) << "[Ports]\nCOM1=/dev/ttyUSB0\n" << std::string(platform::kMaxSettingsFileBytes, ';');
+  expectDefaults("a file over the size bound");
+  fs::remove(file);
+  WriteSettings("[Ports]\nCOM1=/dev/ttyUSB0\n");
+  EXPECT_EQ(platform::ResolvePortName("COM1").path, "/dev/ttyUSB0");
 }
 
 TEST_F(PortNamesTest, SettingsPathFollowsXdgConfigHomeAndFallsBackToHome) {
