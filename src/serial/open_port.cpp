@@ -59,12 +59,15 @@ OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
 
 std::string OpenFailureMessage(uint32_t error, const OVLineSettings& line) {
   std::string cause;
-  if (error == EINVAL && line.m_nStopBits == static_cast<int>(platform::StopBits::OneAndHalf)) {
+  using platform::SystemError;
+  if (error == SystemError(EINVAL) && line.m_nStopBits == static_cast<int>(platform::StopBits::OneAndHalf)) {
     cause = "The serial ports of this system do not support 1.5 stop bits.  \nPlease choose 1 or 2 stop bits.";
-  } else if (error == EINVAL) {
+  } else if (error == SystemError(EINVAL)) {
     cause = "The port does not accept the chosen line settings.";
-  } else if (error == ENOTTY) {
+  } else if (error == SystemError(ENOTTY)) {
     cause = "The selected device is not a serial port.";
+  } else if (error == SystemError(EIO) || error == SystemError(ENXIO) || error == SystemError(ENODEV)) {
+    cause = "The device went away while the port was being set up (was it unplugged?).";
   } else {
     cause = platform::SystemErrorText(error) + ".";
   }

@@ -58,17 +58,17 @@ std::string AccessDeniedReason(const std::string& path, int error) {
     return "Access to " + path + " was denied: another program holds the port open for its exclusive use.";
   }
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return "Access to " + path + " was denied: " + SystemErrorText(error) + ".";
+  if (stat(path.c_str(), &info) != 0) return "Access to " + path + " was denied: " + SystemErrorText(SystemError(error)) + ".";
   return "Access to " + path + " was denied: the device belongs to group '" + GroupOf(info) +
          "' and does not allow this user to read and write it; the user may need to be a member of that group.";
 }
 }  // namespace
 
 std::string SystemErrorText(uint32_t code) {
-  // 2 and 5 are the program's own codes, not errno values (5 would read as EIO).
   if (code == kErrorFileNotFound) return "The system cannot find the device specified";
   if (code == kErrorAccessDenied) return "Access is denied";
-  return std::system_category().message(static_cast<int>(code));
+  if (code >= kSystemErrorBase) return std::system_category().message(static_cast<int>(code - kSystemErrorBase));
+  return "Error " + std::to_string(code);
 }
 
 std::optional<speed_t> SpeedForBaud(uint32_t baudRate) {
@@ -80,14 +80,14 @@ std::optional<speed_t> SpeedForBaud(uint32_t baudRate) {
 
 uint32_t SettingsToTermios(const PortSettings& settings, termios& tio) {
   const std::optional<speed_t> speed = SpeedForBaud(settings.baudRate);
-  if (!speed) return EINVAL;
+  if (!speed) return SystemError(EINVAL);
   tcflag_t size = 0;
   switch (settings.byteSize) {
     case 5: size = CS5; break;
     case 6: size = CS6; break;
     case 7: size = CS7; break;
     case 8: size = CS8; break;
-    default: return EINVAL;
+    default: return SystemError(EINVAL);
   }
   tcflag_t parity = 0;
   switch (settings.parity) {
@@ -96,7 +96,7 @@ uint32_t SettingsToTermios(const PortSettings& settings, termios& tio) {
     case Parity::Even: parity = PARENB; break;
     case Parity::Mark: parity = PARENB | CMSPAR | PARODD; break;
     case Parity::Space: parity = PARENB | CMSPAR; break;
-    default: return EINVAL;
+    default: return SystemError(EINVAL);
   }
   tcflag_t stop = 0;
   switch (settings.stopBits) {
@@ -104,7 +104,7 @@ uint32_t SettingsToTermios(const PortSettings& settings, termios& tio) {
     case StopBits::Two: stop = CSTOPB; break;
     // termios has no one and a half stop bits; silently sending one or two would
     // mismatch the far end, so the settings are refused.
-    default: return EINVAL;
+    default: return SystemError(EINVAL);
   }
   termios raw = tio;
   cfmakeraw(&raw);
@@ -153,18 +153,18 @@ PosixSerialPort::~PosixSerialPort() { Close(); }
 
 uint32_t PosixSerialPort::GetState(PortSettings& settings) {
   termios tio{};
-  if (m_fd < 0) return EBADF;
-  if (tcgetattr(m_fd, &tio) != 0) return static_cast<uint32_t>(errno);
+  if (m_fd < 0) return SystemError(EBADF);
+  if (tcgetattr(m_fd, &tio) != 0) return SystemError(errno);
   settings = SettingsFromTermios(tio);
   return 0;
 }
 
 uint32_t PosixSerialPort::SetState(const PortSettings& settings) {
   termios tio{};
-  if (m_fd < 0) return EBADF;
-  if (tcgetattr(m_fd, &tio) != 0) return static_cast<uint32_t>(errno);
+  if (m_fd < 0) return SystemError(EBADF);
+  if (tcgetattr(m_fd, &tio) != 0) return SystemError(errno);
   if (const uint32_t refused = SettingsToTermios(settings, tio); refused != 0) return refused;
-  if (tcsetattr(m_fd, TCSANOW, &tio) != 0) return static_cast<uint32_t>(errno);
+  if (tcsetattr(m_fd, TCSANOW, &tio) != 0) return SystemError(errno);
   m_baudRate = settings.baudRate;
   return 0;
 }
@@ -177,7 +177,7 @@ uint32_t PosixSerialPort::SetTimeouts(const PortTimeouts& timeouts) {
 IoResult PosixSerialPort::Read(uint8_t* buffer, size_t n) {
   IoResult result;
   if (m_fd < 0) {
-    result.error = EBADF;
+    result.error = SystemError(EBADF);
     return result;
   }
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_timeouts.readTotalMs);
@@ -186,7 +186,7 @@ IoResult PosixSerialPort::Read(uint8_t* buffer, size_t n) {
     const int ready = poll(&entry, 1, MsUntil(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
-      result.error = static_cast<uint32_t>(errno);
+      result.error = SystemError(errno);
       break;
     }
     if (ready == 0) break;  // time-out: whatever arrived so far
@@ -197,7 +197,7 @@ IoResult PosixSerialPort::Read(uint8_t* buffer, size_t n) {
         continue;
       }
       if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      result.error = got == 0 ? static_cast<uint32_t>(EIO) : static_cast<uint32_t>(errno);
+      result.error = got == 0 ? SystemError(EIO) : SystemError(errno);
       result.disconnected = got == 0 || IsHangUp(errno);
       break;
     }
@@ -224,7 +224,7 @@ size_t PosixSerialPort::DrainUntil(Clock::time_point deadline) {
 IoResult PosixSerialPort::Write(const uint8_t* data, size_t n) {
   IoResult result;
   if (m_fd < 0) {
-    result.error = EBADF;
+    result.error = SystemError(EBADF);
     return result;
   }
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_timeouts.writeTotalMs);
@@ -250,12 +250,12 @@ IoResult PosixSerialPort::Write(const uint8_t* data, size_t n) {
         break;
       }
       if (ready < 0) {
-        result.error = static_cast<uint32_t>(errno);
+        result.error = SystemError(errno);
         break;
       }
       continue;
     }
-    result.error = put < 0 ? static_cast<uint32_t>(errno) : static_cast<uint32_t>(EIO);
+    result.error = put < 0 ? SystemError(errno) : SystemError(EIO);
     result.disconnected = put < 0 && IsHangUp(errno);
     break;
   }
@@ -302,7 +302,7 @@ PortOpenResult OpenPosixSerialPort(const std::string& path) {
         result.reason = AccessDeniedReason(path, error);
         break;
       default:
-        result.error = static_cast<uint32_t>(error);
+        result.error = SystemError(error);
         break;
     }
     return result;

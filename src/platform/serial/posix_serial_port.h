@@ -16,7 +16,7 @@ namespace platform {
 std::optional<speed_t> SpeedForBaud(uint32_t baudRate);
 
 // Makes `tio` raw, with both flow controls off, CLOCAL|CREAD and VMIN=1, VTIME=0,
-// and the rate and framing of `settings`. Returns EINVAL, leaving `tio` as it was,
+// and the rate and framing of `settings`. Returns SystemError(EINVAL), leaving `tio` as it was,
 // for what termios cannot do: one and a half stop bits, an unknown rate or framing.
 uint32_t SettingsToTermios(const PortSettings& settings, termios& tio);
 PortSettings SettingsFromTermios(const termios& tio);

@@ -9,10 +9,14 @@
 
 namespace platform {
 
-// The system's error codes as the program reads them. Every other failure
-// keeps the code the operating system gave.
+// The system's error codes as the program reads them.
 inline constexpr uint32_t kErrorFileNotFound = 2;  // no such device
 inline constexpr uint32_t kErrorAccessDenied = 5;  // in use, or no permission
+// Every other failure is the system's error number n reported as
+// kSystemErrorBase + n: POSIX numbers collide with the two codes above (EIO is
+// 5), and a line that hung up must not read as a port in use.
+inline constexpr uint32_t kSystemErrorBase = 1000;
+constexpr uint32_t SystemError(int number) { return kSystemErrorBase + static_cast<uint32_t>(number); }
 
 enum class Parity { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
 enum class StopBits { One = 0, OneAndHalf = 1, Two = 2 };
@@ -68,7 +72,7 @@ struct PortOpenResult {
 // time-outs. Its settings stay as the driver had them until SetState.
 PortOpenResult OpenSerialPort(const std::string& name);
 
-// The system's wording for one of its error codes.
+// The system's wording for one of the codes above.
 std::string SystemErrorText(uint32_t code);
 
 }  // namespace platform

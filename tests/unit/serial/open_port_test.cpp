@@ -121,12 +121,12 @@ TEST_F(OpenPortTest, OneAndAHalfStopBitsAreRefusedAndThePortIsReleased) {
   const OVLineSettings line{1, 0, 1, 5};
   serial::OpenedPort opened = serial::OpenPort(line, pty.slavePath());
 
-  EXPECT_EQ(opened.error, static_cast<uint32_t>(EINVAL));
+  EXPECT_EQ(opened.error, platform::SystemError(EINVAL));
   EXPECT_FALSE(opened.port);
   EXPECT_FALSE(opened.settings);
   EXPECT_EQ(serial::OpenFailureMessage(opened.error, line),
             "The selected serial port could not be set up.  \n\nThe serial ports of this system do not support 1.5 "
-            "stop bits.  \nPlease choose 1 or 2 stop bits.\n\nError code: 22");
+            "stop bits.  \nPlease choose 1 or 2 stop bits.\n\nError code: 1022");
   // Nothing of the refused settings reached the line.
   EXPECT_EQ(Applied().c_cflag & CSTOPB, 0u);
   EXPECT_EQ(serial::OpenPort(OVLineSettings{}, pty.slavePath()).error, 0u);
@@ -144,11 +144,11 @@ TEST(OpenPortFailures, MissingDevicesAndUnknownNamesAreNotFound) {
 TEST(OpenPortFailures, ADeviceThatIsNoTerminalIsRefusedWithAnOkBoxText) {
   serial::OpenedPort opened = serial::OpenPort(OVLineSettings{}, "/dev/null");
 
-  EXPECT_EQ(opened.error, static_cast<uint32_t>(ENOTTY));
+  EXPECT_EQ(opened.error, platform::SystemError(ENOTTY));
   EXPECT_FALSE(opened.port);
   EXPECT_EQ(serial::OpenFailureMessage(opened.error, OVLineSettings{}),
             "The selected serial port could not be set up.  \n\nThe selected device is not a serial port.\n\n"
-            "Error code: 25");
+            "Error code: 1025");
 }
 
 TEST(BaudRateForIndex, IsThreeHundredTimesAPowerOfTwo) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "serial/open_port.h"
 #include "serial_test_support.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(TermiosRefusals, WhatTermiosCannotDoIsRefusedUnchanged) {
   for (const platform::PortSettings& settings : {oneAndHalf, oddRate, nineBits, badParity}) {
     termios tio{};
     tio.c_cflag = CS8 | CRTSCTS;
-    EXPECT_EQ(platform::SettingsToTermios(settings, tio), static_cast<uint32_t>(EINVAL));
+    EXPECT_EQ(platform::SettingsToTermios(settings, tio), platform::SystemError(EINVAL));
     EXPECT_EQ(tio.c_cflag, static_cast<tcflag_t>(CS8 | CRTSCTS));
   }
 }
@@ -159,6 +160,21 @@ TEST_F(PosixPortOnPty, AClosedFarEndIsReportedAsDisconnected) {
   EXPECT_EQ(written.transferred, 0u);
 }
 
+// A line that hangs up between open and set-up gives the system's EIO, which
+// is 5 as a number: it must not read as the design's "in use" code.
+TEST_F(PosixPortOnPty, AHangUpBeforeTheSettingsIsNeitherOfTheDesignsCodes) {
+  pty.CloseMaster();
+  platform::PortSettings settings;
+  const uint32_t error = port->SetState(settings);
+  EXPECT_NE(error, platform::kErrorAccessDenied);
+  EXPECT_NE(error, platform::kErrorFileNotFound);
+  EXPECT_EQ(error, platform::SystemError(EIO));
+  EXPECT_EQ(platform::SystemErrorText(error), "Input/output error");
+  EXPECT_EQ(serial::OpenFailureMessage(error, OVLineSettings{}),
+            "The selected serial port could not be set up.  \n\nThe device went away while the port was being set "
+            "up (was it unplugged?).\n\nError code: 1005");
+}
+
 TEST_F(PosixPortOnPty, GetStateReadsBackWhatWasSet) {
   platform::PortSettings settings;
   settings.baudRate = 38400;
@@ -174,10 +190,10 @@ TEST_F(PosixPortOnPty, GetStateReadsBackWhatWasSet) {
 TEST_F(PosixPortOnPty, AClosedPortFailsEveryCall) {
   port->Close();
   uint8_t byte = 0;
-  EXPECT_EQ(port->Read(&byte, 1).error, static_cast<uint32_t>(EBADF));
-  EXPECT_EQ(port->Write(&byte, 1).error, static_cast<uint32_t>(EBADF));
+  EXPECT_EQ(port->Read(&byte, 1).error, platform::SystemError(EBADF));
+  EXPECT_EQ(port->Write(&byte, 1).error, platform::SystemError(EBADF));
   platform::PortSettings settings;
-  EXPECT_EQ(port->SetState(settings), static_cast<uint32_t>(EBADF));
+  EXPECT_EQ(port->SetState(settings), platform::SystemError(EBADF));
   // The device is free again.
   EXPECT_EQ(platform::OpenPosixSerialPort(pty.slavePath()).error, 0u);
 }

@@ -1,5 +1,6 @@
 // The form's Activate Port / Disable Port button and port selector, on a
 // pseudo-terminal that stands in for COM1.
+#include <errno.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -83,7 +84,7 @@ TEST_F(PortTest, TheDocumentReleasesItsEarlierPortBeforeItOpensOne) {
   EXPECT_EQ(doc->m_pDCB->baudRate, 38400u);
 
   // A refused open keeps no port either.
-  EXPECT_EQ(doc->OpenPort(line, "/dev/null"), 25u);
+  EXPECT_EQ(doc->OpenPort(line, "/dev/null"), platform::SystemError(ENOTTY));
   EXPECT_FALSE(doc->m_hPort);
   EXPECT_FALSE(doc->m_pDCB);
   EXPECT_EQ(platform::OpenSerialPort(slavePath).error, 0u);
@@ -134,10 +135,10 @@ TEST_F(PortTest, APortThatCannotBeSetUpIsToldInAnOkBoxAndStaysInactive) {
   const Case cases[] = {
       {"one and a half stop bits", 0, 1,
        "The selected serial port could not be set up.  \n\nThe serial ports of this system do not support 1.5 stop "
-       "bits.  \nPlease choose 1 or 2 stop bits.\n\nError code: 22"},
+       "bits.  \nPlease choose 1 or 2 stop bits.\n\nError code: 1022"},
       {"no serial port", 2, 0,
        "The selected serial port could not be set up.  \n\nThe selected device is not a serial port.\n\nError code: "
-       "25"},
+       "1025"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
