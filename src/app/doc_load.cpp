@@ -61,7 +61,7 @@ std::unique_ptr<OVHexFile> ReadList(OVArchive& ar, LoadListener& listener) {
 
 bool COVUpdateDoc::OnOpenDocument(const std::string& path) {
   if (!CanLoadFile()) return false;
-  std::unique_ptr<OVFileSource> file = OVFileSource::Open(path);
+  std::unique_ptr<OVByteSource> file = OVFileSource::Open(path);
   if (!file) {
     platform::MessageBox(kMsgFailedToOpenDocument, platform::Buttons::Ok, platform::Icon::Warning);
     return false;

@@ -1,6 +1,7 @@
 #include "firmware/archive.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,15 +9,48 @@
 #include <cerrno>
 #include <cstring>
 
-std::unique_ptr<OVFileSource> OVFileSource::Open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+// A stream's writer may start after we open it (a process substitution) and
+// may pause; a silence this long ends the read: as an empty file when nothing
+// came at all, as a failure to open otherwise.
+constexpr int kStreamSilenceMs = 10000;
+
+// Reads everything up to the end; false on a read error, a silence after data,
+// or more than the bound.
+bool ReadStream(int fd, std::string& data) {
+  char chunk[65536];
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, kStreamSilenceMs);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return polled == 0 && data.empty();
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (data.size() + static_cast<size_t>(n) > OVFileSource::kMaxStreamBytes) return false;
+    data.append(chunk, static_cast<size_t>(n));
+  }
+}
+}  // namespace
+
+std::unique_ptr<OVByteSource> OVFileSource::Open(const std::string& path) {
+  // O_NONBLOCK: a FIFO opens at once, writer or not.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<OVFileSource>(new OVFileSource(fd, static_cast<uint64_t>(info.st_size)));
+  if (S_ISREG(info.st_mode)) {
+    return std::unique_ptr<OVFileSource>(new OVFileSource(fd, static_cast<uint64_t>(info.st_size)));
+  }
+  std::string data;
+  const bool whole = ReadStream(fd, data);
+  ::close(fd);
+  if (!whole) return nullptr;
+  return OVMemorySource::Owning(std::move(data));
 }
 
 OVFileSource::~OVFileSource() { ::close(m_fd); }

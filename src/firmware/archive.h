@@ -25,8 +25,14 @@ class OVByteSource {
 
 class OVFileSource final : public OVByteSource {
  public:
-  // nullptr when the file cannot be opened for reading.
-  static std::unique_ptr<OVFileSource> Open(const std::string& path);
+  // The most a file that is no regular file (a pipe, a process substitution,
+  // a device) may hold: it is read into memory first, since the load seeks back.
+  static constexpr uint64_t kMaxStreamBytes = uint64_t{512} << 20;
+
+  // nullptr when the file cannot be opened for reading, is a folder, or is a
+  // stream longer than kMaxStreamBytes. A regular file is read in place; any
+  // other is read whole first, and a pipe nobody writes to reads as empty.
+  static std::unique_ptr<OVByteSource> Open(const std::string& path);
   ~OVFileSource() override;
   OVFileSource(const OVFileSource&) = delete;
   OVFileSource& operator=(const OVFileSource&) = delete;
@@ -43,16 +49,26 @@ class OVFileSource final : public OVByteSource {
   uint64_t m_nPosition = 0;
 };
 
-// Reads from bytes the caller keeps alive (tests, fuzzing).
+// Reads from bytes the caller keeps alive (tests, fuzzing), or from bytes of
+// its own (a stream read whole).
 class OVMemorySource final : public OVByteSource {
  public:
   explicit OVMemorySource(std::string_view data) : m_data(data) {}
+  static std::unique_ptr<OVMemorySource> Owning(std::string data) {
+    auto source = std::make_unique<OVMemorySource>(std::string_view());
+    source->m_owned = std::move(data);
+    source->m_data = source->m_owned;
+    return source;
+  }
+  OVMemorySource(const OVMemorySource&) = delete;
+  OVMemorySource& operator=(const OVMemorySource&) = delete;
   size_t Read(char* buffer, size_t size) override;
   void Seek(uint64_t position) override;
   uint64_t GetPosition() const override { return m_nPosition; }
   uint64_t GetLength() const override { return m_data.size(); }
 
  private:
+  std::string m_owned;
   std::string_view m_data;
   uint64_t m_nPosition = 0;
 };
