@@ -26,6 +26,15 @@ constexpr const char* kFirmwareNotNewer =
 constexpr const char* kTypeUnknown =
     "OVUpdate is unable to determine if this firmware is designed for your device.\nThis firmware may not be "
     "compatible with it.\nAre you sure you would like to proceed?";
+constexpr const char* kNotForHardware =
+    "This hex file does not contain firmware designed to work with this type of hardware.\nPlease contact Quarrow "
+    "Corporation Technical Support for the correct firmware for this product.";
+constexpr const char* kHardwareUnknown =
+    "OVUpdate is unable to determine the hardware version in this unit.\nThis firmware may not be compatible with "
+    "it.\nAre you sure you would like to proceed?";
+constexpr const char* kFirmwareUnknown =
+    "OVUpdate is unable to determine if this firmware is a later version than your current firmware.\nAre you sure "
+    "you would like to reprogram this product?";
 constexpr const char* kNoSerialNumber =
     "If Talvex Unit has not had a serial number programmed.  It cannot be used until it has one.  \nPlease contact "
     "Quarrow Corporation Technical Support for assistance.";
@@ -154,21 +163,27 @@ TEST_F(SerialNumberDlgTest, DuringAnUpdateOkAsksTheCompatibilityQuestions) {
   struct Case {
     const char* type;
     const char* hardware;
+    const char* firmware;  // nullptr: the file's own, "older than or equivalent"
     std::vector<std::pair<std::string, platform::Answer>> boxes;
     int result;
     bool refused;
   };
-  const char* firmware = doc.m_szFileFirmware;  // the same version: "older than or equivalent"
+  const std::string same = doc.m_szFileFirmware;
   const std::vector<Case> cases = {
-      {"QRa", "AA", {{kNotForProduct, platform::Answer::Ok}}, platform::kIdCancel, true},
-      {"?", "AA", {{kTypeUnknown, platform::Answer::No}}, platform::kIdCancel, false},
-      {"?", "AA", {{kTypeUnknown, platform::Answer::Yes}, {kFirmwareNotNewer, platform::Answer::No}},
+      {"QRa", "AA", nullptr, {{kNotForProduct, platform::Answer::Ok}}, platform::kIdCancel, true},
+      {"?", "AA", nullptr, {{kTypeUnknown, platform::Answer::No}}, platform::kIdCancel, false},
+      {"?", "AA", nullptr, {{kTypeUnknown, platform::Answer::Yes}, {kFirmwareNotNewer, platform::Answer::No}},
        platform::kIdCancel, false},
-      {"VOV", "AA", {{kFirmwareNotNewer, platform::Answer::Yes}}, platform::kIdOk, false},
+      {"VOV", "ZZ", nullptr, {{kNotForHardware, platform::Answer::Ok}}, platform::kIdCancel, true},
+      {"VOV", "?", nullptr, {{kHardwareUnknown, platform::Answer::No}}, platform::kIdCancel, false},
+      {"VOV", "AA", "?", {{kFirmwareUnknown, platform::Answer::No}}, platform::kIdCancel, false},
+      {"VOV", "AA", "?", {{kFirmwareUnknown, platform::Answer::Yes}}, platform::kIdOk, false},
+      {"VOV", "AA", nullptr, {{kFirmwareNotNewer, platform::Answer::Yes}}, platform::kIdOk, false},
+      {"VOV", "AA", "000", {}, platform::kIdOk, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + c.hardware);
-    SetDevice(c.type, c.hardware, firmware, "12345678");
+    SCOPED_TRACE(std::string(c.type) + " " + c.hardware + " " + (c.firmware != nullptr ? c.firmware : same));
+    SetDevice(c.type, c.hardware, c.firmware != nullptr ? c.firmware : same.c_str(), "12345678");
     doc.m_nModeByte = 0xFA;
     doc.m_bFileRefused = 0;
     host.ClearBoxes();
@@ -182,7 +197,9 @@ TEST_F(SerialNumberDlgTest, DuringAnUpdateOkAsksTheCompatibilityQuestions) {
     EXPECT_EQ(doc.m_bFileRefused, c.refused ? 1 : 0);
     const auto boxes = host.Boxes();
     ASSERT_EQ(boxes.size(), c.boxes.size());
-    EXPECT_EQ(boxes[0].request.icon, c.refused ? platform::Icon::Stop : platform::Icon::Warning);
+    if (!boxes.empty()) {
+      EXPECT_EQ(boxes[0].request.icon, c.refused ? platform::Icon::Stop : platform::Icon::Warning);
+    }
   }
 }
 
