@@ -51,6 +51,7 @@ class RecordingForm : public MainFormLink {
   void ShowFileName(std::string name) override { calls.push_back("ShowFileName " + name); }
   void EnableFileButtons(bool enable) override { calls.push_back(std::string("EnableFileButtons ") + (enable ? "1" : "0")); }
   void EnableUpdateButtons(bool enable) override { calls.push_back(std::string("EnableUpdateButtons ") + (enable ? "1" : "0")); }
+  void EnableCheckDevice(bool enable) override { calls.push_back(std::string("EnableCheckDevice ") + (enable ? "1" : "0")); }
   void EnableActivatePort(bool) override {}
   void EnableLoadHex(bool) override {}
   void Refresh() override { calls.push_back("Refresh"); }

@@ -97,6 +97,19 @@ TEST(DocumentLoad, RefreshesTheUpdateButtonsWhenThePortIsActive) {
   EXPECT_EQ(doc.m_hwVersions, (Strings{"AA", "AB", "AC", "AD"}));
 }
 
+// With the port active a failed load gives the buttons back as the file that stays allows:
+// none of the update buttons without one, Check Device Information always.
+TEST(DocumentLoad, AFailedLoadWithNoFileLoadedLeavesTheUpdateButtonsOff) {
+  COVUpdateDoc doc;
+  RecordingForm form;
+  form.m_bPortActive = true;
+  doc.m_pView = &form;
+  EXPECT_EQ(Load(doc, Sample("broken-no-eof.hex")), "Unexpected file format.\n");
+  ASSERT_GE(form.calls.size(), 2u);
+  EXPECT_EQ(form.calls[form.calls.size() - 2], "EnableUpdateButtons 0");
+  EXPECT_EQ(form.calls.back(), "EnableCheckDevice 1");
+}
+
 TEST(DocumentLoad, ResetsFlagsClosesViewersAndFreesMaps) {
   COVUpdateDoc doc;
   Load(doc, Sample("device.hex"));
@@ -208,9 +221,10 @@ TEST(DocumentLoad, AFailedLoadKeepsThePreviousFileWhole) {
     // What a load does before it reads still happened.
     EXPECT_EQ(doc.GetMemMap(), nullptr);
     EXPECT_EQ(doc.m_bAltUpload, 0);
-    ASSERT_GE(form.calls.size(), 3u);
-    EXPECT_EQ(form.calls[form.calls.size() - 2], "End");
-    EXPECT_EQ(form.calls.back(), "EnableUpdateButtons 1");
+    ASSERT_GE(form.calls.size(), 4u);
+    EXPECT_EQ(form.calls[form.calls.size() - 3], "End");
+    EXPECT_EQ(form.calls[form.calls.size() - 2], "EnableUpdateButtons 1");
+    EXPECT_EQ(form.calls.back(), "EnableCheckDevice 1");
   }
 }
 
@@ -263,7 +277,7 @@ TEST(DocumentChecks, CompareTheFileWithTheDevice) {
   EXPECT_EQ(doc.CheckHardwareVersion(), 1);
   EXPECT_EQ(doc.CheckFirmwareVersion(), 1);
   std::memcpy(doc.m_szDevHardware, "ZZ", 3);
-  std::memcpy(doc.m_szDevFirmware, "2.1", 4);
+  std::memcpy(doc.m_szDevFirmware, "214", 4);
   EXPECT_EQ(doc.CheckHardwareVersion(), 0);
   EXPECT_EQ(doc.CheckFirmwareVersion(), 0);
 }
