@@ -171,12 +171,17 @@ TEST_F(UpdateCommand, ADeviceThatAnswersOnlyAt9600IsFoundByTheSecondAttempt) {
   EXPECT_EQ(nlohmann::json::parse(run.out)["baud"], 9600);
 }
 
+// The console mode's single attempt says so as the device mode's two do.
 TEST_F(UpdateCommand, NoDeviceIsAConnectionError) {
   serial::SetReadTimeoutOverride(30);
-  Start({"--only-baud", "1200"});
-  const CliRun run = Update(Sample("device.hex"), {"--yes"});
-  EXPECT_EQ(run.status, kExitNoDevice);
-  EXPECT_NE(run.err.find("Connection error!\n Please reset power and try again!\n "), std::string::npos);
+  for (const char* mode : {"device", "console"}) {
+    SCOPED_TRACE(mode);
+    Start({"--only-baud", "1200"});
+    const CliRun run = Update(Sample("device.hex"), {"--yes", "--mode", mode});
+    EXPECT_EQ(run.status, kExitNoDevice);
+    EXPECT_NE(run.err.find("Connection error!\n Please reset power and try again!\n "), std::string::npos);
+    EXPECT_EQ(sim->Report()["frames"]["received"], 0);
+  }
 }
 
 struct DeclineRow {
