@@ -14,6 +14,7 @@
 
 #include "app/app_update_app.h"
 #include "app/update_doc.h"
+#include "form_update_bench.h"
 #include "gui/qt_host.h"
 #include "platform/host.h"
 #include "res/resource_ids.h"
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     QApplication application(argc, argv);
-    gui::QtHost host;
+    // The final box of an update is answered at once: the transfer is what is measured.
+    struct BenchHost : gui::QtHost {
+      platform::Answer ShowMessageBox(const platform::MessageBoxRequest&) override { return platform::Answer::Ok; }
+    } host;
     platform::SetHost(&host);
     MainWindows windows;
     COVUpdateApp app(windows);
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
       app.GetFrame()->ExecuteCommand(res::ID_VIEW_STATUS_LOG);
       BM_WorkerSetProgressPos(state);
     })->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterFormUpdateBenchmark(app.GetDocument(), g_view);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -27,6 +27,7 @@
 
 #include "app/update_doc.h"
 #include "core/main_form_link.h"
+#include "bench_device_file.h"
 #include "devsim_process.h"
 #include "firmware/mem_map.h"
 #include "platform/app/headless_host.h"
@@ -56,31 +57,6 @@ class NoProgress : public ProgressOnlyForm {
   bool EndProgress() override { return true; }
 };
 
-// Segments 0xFE and 0xFF, every record with data.
-std::string DeviceFile() {
-  std::string text = "{DeviceType = QRa}\n";
-  char line[64];
-  for (int segment : {0xFE, 0xFF}) {
-    std::snprintf(line, sizeof line, ":02000004%04X%02X\n", segment, (0x100 - (0x06 + segment) % 256) % 256);
-    text += line;
-    for (unsigned offset = 0; offset < 0x10000; offset += 16) {
-      unsigned sum = 0x10 + (offset >> 8) + (offset & 0xFF);
-      std::string data;
-      for (unsigned i = 0; i < 16; ++i) {
-        const unsigned b = (offset / 16 + i * 7 + static_cast<unsigned>(segment)) & 0xFF;
-        sum += b;
-        std::snprintf(line, sizeof line, "%02X", b);
-        data += line;
-      }
-      std::snprintf(line, sizeof line, ":10%04X00", offset);
-      text += line + data;
-      std::snprintf(line, sizeof line, "%02X\n", (0x100 - sum % 256) % 256);
-      text += line;
-    }
-  }
-  return text + ":00000001FF\n";
-}
-
 struct Update {
   double seconds = 0;
   double cpuSeconds = 0;
@@ -97,7 +73,7 @@ Update RunDeviceUpdate(const std::vector<std::string>& simArgs) {
   {
     COVUpdateDoc doc;
     const std::string path = "/tmp/talvex-bench-update-" + std::to_string(getpid()) + ".hex";
-    std::ofstream(path) << DeviceFile();
+    std::ofstream(path) << benchupdate::DeviceFile();
     const bool loaded = doc.OnOpenDocument(path) && doc.CreateMemMap(nullptr);
     std::remove(path.c_str());
     e2e::DevsimProcess sim(TALVEX_DEVSIM, simArgs);
@@ -196,11 +172,7 @@ void BM_UnpacedDeviceUpdate(benchmark::State& state) {
 BENCHMARK(BM_UnpacedDeviceUpdate)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PacedDeviceUpdateAt38400(benchmark::State& state) {
-  // Every byte the tool writes and every answer byte, 10 bits each: 8 blocks of a
-  // block ID (7), 1024 records (21) and an end of block (5), each answered with one
-  // byte, one 0xF4 per block, and the restart frame (5, no answer).
-  constexpr double kLineBytes = 8.0 * (7 + 1024 * 21 + 5 + 1026 + 1) + 5;
-  constexpr double kLineSeconds = kLineBytes * 10.0 / 38400.0;
+  constexpr double kLineSeconds = benchupdate::kTransferLineBytes * 10.0 / 38400.0;
   double seconds = 0;
   double cpu = 0;
   for (auto _ : state) {
@@ -220,6 +192,55 @@ void BM_PacedDeviceUpdateAt38400(benchmark::State& state) {
   state.counters["cpu_s_per_s"] = cpu / seconds;
 }
 BENCHMARK(BM_PacedDeviceUpdateAt38400)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole command: talvexupdate-cli update as a process, from its start to its
+// exit, with the handshake, the dialog answered by --yes --force, the map, the
+// worker and the console form. The line's time is the transfer's bytes plus the
+// handshake's (a request, a full packet of about 40 bytes, the decision byte).
+void BM_PacedCliUpdateAt38400(benchmark::State& state) {
+  constexpr double kHandshakeBytes = 1 + 40 + 1;
+  constexpr double kLineSeconds = (benchupdate::kTransferLineBytes + kHandshakeBytes) * 10.0 / 38400.0;
+  const std::string path = "/tmp/talvex-bench-cli-" + std::to_string(getpid()) + ".hex";
+  // 4L0: no verification pass, as in the worker's own benchmark.
+  std::ofstream(path) << benchupdate::DeviceFile("{DeviceType = QRa}\n{FirmwareVersion = 4L0}\n");
+  double seconds = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    e2e::DevsimProcess sim(TALVEX_DEVSIM, {"--type", "QRa", "--firmware", "4K0", "--line-baud", "38400",
+                                           "--program-delay", "0", "--restart-chatter", "10"});
+    std::vector<std::string> args = {TALVEX_CLI, "update", "--port", sim.ptyPath(), path, "--yes", "--force"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, STDIN_FILENO);
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    seconds += SecondsSince(start);
+    cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the update did not complete");
+      break;
+    }
+  }
+  std::remove(path.c_str());
+  const double perUpdate = seconds / static_cast<double>(state.iterations());
+  state.counters["line_s"] = kLineSeconds;
+  state.counters["update_s"] = perUpdate;
+  state.counters["x_line"] = perUpdate / kLineSeconds;
+  state.counters["cpu_s_per_s"] = cpu / seconds;
+}
+BENCHMARK(BM_PacedCliUpdateAt38400)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
