@@ -14,6 +14,7 @@ namespace {
 
 const std::string kCompleted = "Transmission completed!  The Talvex Unit should now restart automatically.";
 const std::string kTerminated = "Transmission Terminated.  Power off and on the Talvex Unit and try to upload again.";
+const std::string kConsoleCompleted = "Transmission completed!  The Talvex Unit  should now restart automatically.";
 const std::string kConsoleTerminated =
     "Transmission Terminated.  Power off and on the Talvex Unit  and try to upload again.";
 const std::string kMissing = "Non-existant Segment Error";
@@ -203,12 +204,28 @@ TEST_F(WorkerFaults, ConsoleFirmware) {
                 false, {kConsoleTerminated}, 2, 0},
                {"every frame answered 0xF5 once", {"--nak-every", "1"}, {}, true,
                 {"Transmission completed!  The Talvex Unit  should now restart automatically."}, 4, 1},
+               {"F7 after block 2", {"--fail-block", "2:F7"}, {}, true,
+                {ErrorBox("F7(Programming Error)"), kConsoleCompleted}, 5, 1},
+               {"F8 after block 2", {"--fail-block", "2:F8"}, {}, true,
+                {ErrorBox("F8(Block Checking Error)"), kConsoleCompleted}, 5, 1},
+               {"a stray byte in every wait", {"--noise"}, {}, true, {kConsoleCompleted}, 4, 1},
+               {"silence in the wait of block 1", {"--fail-block", "1:none"}, {}, true, {kConsoleCompleted}, 4, 1, 150},
+               {"0x1C in block 2", {"--end-with-1c-at", "2000"}, {}, false, {kConsoleTerminated}, 1, 0},
+               {"Cancel in the wait of block 3", {}, CancelInWaitAfter("Sending End of Block: Block 3, Try:1"), false,
+                {kConsoleTerminated}, 3, 0},
+               {"hang-up during frames", {"--hangup-after", "100"}, {}, false, {kLost, kConsoleTerminated}, 0, 0},
+               {"hang-up during the wait of the last block", {"--hangup-after", "4104"}, {}, false,
+                {kLost, kConsoleTerminated}, 4, 0},
            },
            [](const FaultCase& c, const UploadRun& run) {
              if (std::string(c.name) == "every frame answered 0xF5 once") {
                EXPECT_EQ(run.counters.framesSent, 4u * 1026 + 1);
                EXPECT_EQ(run.counters.framesResent, 4u * 1026);
                EXPECT_EQ(run.progress[1].text, "Sending OVHex File : Block 1 ID,  Try:2");
+             }
+             if (std::string(c.name).rfind("hang-up", 0) == 0) {
+               EXPECT_TRUE(run.counters.disconnected);
+               EXPECT_EQ(run.counters.blocksProgrammed, std::string(c.name) == "hang-up during frames" ? 0u : 3u);
              }
              if (std::string(c.name) == "F6 after block 2") {
                // Block 2 again, under its own number and position.
