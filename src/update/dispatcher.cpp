@@ -60,8 +60,15 @@ void COVUpdateDoc::RunCheckDeviceInformation() {
     GiveControlsBack();
     return;
   }
-  if (outcome == HandshakeOutcome::Declined || !m_bDeviceAccepted) {
+  if (outcome == HandshakeOutcome::Declined) {
     platform::MessageBox(kMsgUpdateCancelled, platform::Buttons::Ok, platform::Icon::Information);
+    m_nLastResult = UpdateResult::Cancelled;
+    GiveControlsBack();
+    return;
+  }
+  // A device that let the tool go on without showing anything: there is nothing
+  // to report, only the controls to give back.
+  if (!m_bDeviceAccepted) {
     m_nLastResult = UpdateResult::Cancelled;
     GiveControlsBack();
     return;

@@ -71,6 +71,18 @@ TEST_F(DeviceTest, ADeclinedDialogCancelsWithoutASecondAttempt) {
   EXPECT_TRUE(form.on["load"]);
 }
 
+// Another first answer and then 0x1C: the tool may go on, but nothing was shown or accepted.
+TEST_F(DeviceTest, AHandshakeWithoutADeviceToAcceptGivesTheControlsBackSilently) {
+  AgreeToQuestions();
+  port->replies = {Bytes{0x55, 0x1C}};
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(host.Boxes().size(), 2u) << "the two questions only";
+  EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
+  EXPECT_TRUE(form.on["load"]);
+  EXPECT_TRUE(form.on["activate"]);
+  EXPECT_TRUE(form.on["check"]);
+}
+
 TEST_F(DeviceTest, ADeviceWithoutSerialNumberGetsTheOneEntered) {
   AgreeToQuestions();
   PacketSpec spec;
