@@ -82,7 +82,7 @@ int RunDevice(CliContext& ctx, const std::vector<std::string>& args) {
       report["file"] = {{"name", doc.GetFileName()},
                         {"device_type", StoredOrNull(doc.m_szFileDeviceType, 4)},
                         {"device_type_name", record.shown ? nlohmann::json(record.fileType) : nlohmann::json(nullptr)},
-                        {"hardware_versions", doc.m_hwVersions},
+                        {"hardware_versions", HardwareVersionsJson(doc.m_hwVersions)},
                         {"firmware_version", StoredOrNull(doc.m_szFileFirmware, 4)}};
       report["verdicts"] = record.shown ? nlohmann::json{{"device_type", VerdictText(record.verdicts[0])},
                                                          {"hardware", VerdictText(record.verdicts[1])},

@@ -2,8 +2,8 @@
 
 #include "app/update_doc.h"
 #include "cli/command.h"
+#include "cli/report_values.h"
 #include "firmware/mem_map.h"
-#include "platform/host.h"
 
 namespace {
 int RunDump(CliContext& ctx, const std::vector<std::string>& args);
@@ -15,9 +15,6 @@ const CliCommand kDumpCommand = {"dump", "FILE [--second] [--segment SS] [--page
                                  &RunDump};
 
 namespace {
-
-constexpr const char* kAbsentSegment =
-    "WARNING:\nThe specified segment is not used in the file.  \nThe segment will be displayed as erased.";
 
 void WritePage(std::ostream& out, int segment, int page, const uint8_t* bytes) {
   char cell[16];
@@ -45,11 +42,25 @@ int RunDump(CliContext& ctx, const std::vector<std::string>& args) {
   if (parsed.values.count("--page") != 0 && !ParseHexByte(parsed.values["--page"], page))
     return UsageError(ctx, kDumpCommand, "--page needs one or two hexadecimal digits");
 
-  OVMemMap* map = BuildMemMap(ctx, parsed.flags.count("--second") != 0);
+  const bool second = parsed.flags.count("--second") != 0;
+  const std::string& name = ctx.doc.GetFileName();
+  if (second && ctx.doc.GetHexFile2() == nullptr) {
+    ctx.err << "talvexupdate-cli: " << name << " has no second image\n";
+    return kExitFailed;
+  }
+  OVMemMap* map = BuildMemMap(ctx, second);
   if (map == nullptr) return kExitNoFile;
   const auto seg = static_cast<uint8_t>(segment);
+  // The memory view shows such a segment as erased after its warning; here
+  // there is nothing to show, so the reason is said plainly instead.
   if (!map->HasSegment(seg)) {
-    platform::MessageBox(kAbsentSegment, platform::Buttons::Ok);
+    const std::vector<std::string> used = SegmentNames(*map);
+    std::string usedText;
+    for (const std::string& s : used) usedText += " " + s;
+    char segmentText[8];
+    std::snprintf(segmentText, sizeof segmentText, "%02X", segment);
+    ctx.err << "talvexupdate-cli: segment " << segmentText << " is not in " << (second ? "the second image of " : "")
+            << name << " (" << (used.empty() ? "it has no data" : "its segments:" + usedText) << ")\n";
     return kExitFailed;
   }
   const int firstPage = page < 0 ? 0 : page;

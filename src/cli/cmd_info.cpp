@@ -1,9 +1,10 @@
 #include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/update_doc.h"
 #include "cli/command.h"
+#include "cli/report_values.h"
 #include "firmware/hex_file.h"
 #include "firmware/mem_map.h"
 
@@ -14,22 +15,11 @@ int RunInfo(CliContext& ctx, const std::vector<std::string>& args);
 extern const CliCommand kInfoCommand;
 const CliCommand kInfoCommand = {
     "info", "FILE [--json]",
-    "the file's information header, record counts, segments and extent", &RunInfo};
+    "the file's information header, record counts, segments and low-segment extent", &RunInfo};
 
 namespace {
 
 using nlohmann::json;
-
-// A stored code or version: its characters up to the NUL; empty when unknown.
-std::string Stored(const char* field, size_t size) {
-  if (field[0] == '?') return {};
-  return std::string(field, ::strnlen(field, size));
-}
-
-json StoredOrNull(const char* field, size_t size) {
-  if (field[0] == '?') return nullptr;
-  return Stored(field, size);
-}
 
 int32_t ListLength(const OVHexFile* first) {
   int32_t count = 0;
@@ -37,15 +27,24 @@ int32_t ListLength(const OVHexFile* first) {
   return count;
 }
 
-std::vector<std::string> Segments(const OVMemMap& map) {
-  std::vector<std::string> segments;
-  for (int seg = 0; seg < 256; ++seg) {
-    if (!map.HasSegment(static_cast<uint8_t>(seg))) continue;
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", seg);
-    segments.emplace_back(text);
-  }
-  return segments;
+// The top segment and offset are set by extended segment address records
+// alone (the low-segment uploads' range); in a file without one they are
+// only their initial zeros, so they are not shown as if the file set them.
+bool HasSegmentAddressRecord(const OVHexFile* first) {
+  for (const OVHexFile* node = first; node != nullptr; node = node->GetNext())
+    if (node->GetRecord()->m_nType == kExtSegmentAddressRecord) return true;
+  return false;
+}
+
+struct LowSegmentExtent {
+  int topSegment;
+  int topOffset;
+  long long records;  // 16-byte records from address 0 to the top record, as the dispatcher counts them
+};
+
+std::optional<LowSegmentExtent> LowSegmentExtentOf(const COVUpdateDoc& doc, const OVMemMap& map) {
+  if (!HasSegmentAddressRecord(doc.GetHexFile())) return std::nullopt;
+  return LowSegmentExtent{map.m_nTopSeg, map.m_wTopOffset, map.m_nTopSeg * 4096LL + map.m_wTopOffset / 16 + 1};
 }
 
 struct AuxEntry {
@@ -71,8 +70,6 @@ std::string Joined(const std::vector<std::string>& items, const char* none) {
   return text;
 }
 
-std::string UnknownOr(const std::string& text) { return text.empty() ? "<Unknown>" : text; }
-
 // A label is stored with its ": " for the dialog; the listing shows it bare.
 std::string BareLabel(const json& label) {
   if (label.is_null()) return {};
@@ -93,9 +90,9 @@ int RunInfo(CliContext& ctx, const std::vector<std::string>& args) {
   if (hasSecond && map2 == nullptr) return kExitNoFile;
 
   const std::string typeName = doc.DeviceDisplayName(doc.m_szFileDeviceType);
-  const long long extent = map->m_nTopSeg * 4096LL + map->m_wTopOffset / 16 + 1;
+  const std::optional<LowSegmentExtent> extent = LowSegmentExtentOf(doc, *map);
   const std::vector<AuxEntry> aux = AuxEntries(doc);
-  const std::vector<std::string> segments = Segments(*map);
+  const std::vector<std::string> segments = SegmentNames(*map);
 
   if (parsed.flags.count("--json") != 0) {
     json auxiliary = json::array();
@@ -106,16 +103,16 @@ int RunInfo(CliContext& ctx, const std::vector<std::string>& args) {
         {"device_type", StoredOrNull(doc.m_szFileDeviceType, 4)},
         {"device_type_name", typeName},
         {"firmware_version", StoredOrNull(doc.m_szFileFirmware, 4)},
-        {"hardware_versions", doc.m_hwVersions},
+        {"hardware_versions", HardwareVersionsJson(doc.m_hwVersions)},
         {"auxiliary_versions", auxiliary},
         {"info_block", doc.m_bInfoBlock != 0},
         {"records", doc.GetRecordCount()},
         {"second_image_records", hasSecond ? json(ListLength(doc.GetHexFile2())) : json(nullptr)},
         {"segments", segments},
-        {"second_image_segments", hasSecond ? json(Segments(*map2)) : json(nullptr)},
-        {"top_segment", map->m_nTopSeg},
-        {"top_offset", map->m_wTopOffset},
-        {"extent_records", extent},
+        {"second_image_segments", hasSecond ? json(SegmentNames(*map2)) : json(nullptr)},
+        {"low_segment_extent",
+         extent ? json{{"top_segment", extent->topSegment}, {"top_offset", extent->topOffset}, {"records", extent->records}}
+                : json(nullptr)},
     };
     // A file may name codes in any bytes; they must not stop the report.
     ctx.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
@@ -129,9 +126,9 @@ int RunInfo(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.out << name << value << "\n";
   };
   row("File", doc.GetFileName());
-  row("Device type", UnknownOr(Stored(doc.m_szFileDeviceType, 4)) + " (" + typeName + ")");
-  row("Firmware version", UnknownOr(Stored(doc.m_szFileFirmware, 4)));
-  row("Hardware versions", Joined(doc.m_hwVersions, "<Unknown>"));
+  row("Device type", StoredText(doc.m_szFileDeviceType, 4) + " (" + typeName + ")");
+  row("Firmware version", StoredText(doc.m_szFileFirmware, 4));
+  row("Hardware versions", HardwareVersionsText(doc.m_hwVersions));
   row("Auxiliary versions", aux.empty() ? "<none>" : "");
   for (const AuxEntry& entry : aux) {
     const std::string version = entry.version.is_null() ? "<Unknown>" : entry.version.get<std::string>();
@@ -139,14 +136,16 @@ int RunInfo(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.out << line << version << (entry.label.is_null() ? "" : "  " + BareLabel(entry.label)) << "\n";
   }
   row("Records", std::to_string(doc.GetRecordCount()));
-  row("Second image", hasSecond ? std::to_string(ListLength(doc.GetHexFile2())) + " records" : "none");
+  row("Second image", hasSecond ? Counted(ListLength(doc.GetHexFile2()), "record") : "none");
   row("Segments", Joined(segments, "<none>"));
-  if (hasSecond) row("Second segments", Joined(Segments(*map2), "<none>"));
-  std::snprintf(line, sizeof line, "0x%02X", map->m_nTopSeg);
-  row("Top segment", line);
-  std::snprintf(line, sizeof line, "0x%04X", map->m_wTopOffset);
-  row("Top offset", line);
-  row("Extent", std::to_string(extent) + " records of 16 bytes");
+  if (hasSecond) row("Second segments", Joined(SegmentNames(*map2), "<none>"));
+  if (extent) {
+    std::snprintf(line, sizeof line, " of 16 bytes (top segment 0x%02X, top offset 0x%04X)", extent->topSegment,
+                  extent->topOffset);
+    row("Low-segment extent", Counted(extent->records, "record") + line);
+  } else {
+    row("Low-segment extent", "none");
+  }
   return kExitOk;
 }
 

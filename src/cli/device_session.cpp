@@ -1,7 +1,6 @@
 #include "cli/device_session.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/update_doc.h"
 #include "cli/console_form.h"
@@ -39,11 +38,6 @@ DeviceDialogSession::~DeviceDialogSession() {
   m_ctx.doc.m_pDeviceInfoPrompt = nullptr;
   m_ctx.doc.ClosePort();
   m_ctx.form.m_bPortActive = false;
-}
-
-nlohmann::json StoredOrNull(const char* field, size_t size) {
-  if (field[0] == '?') return nullptr;
-  return std::string(field, ::strnlen(field, size));
 }
 
 namespace {

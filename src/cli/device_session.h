@@ -10,6 +10,7 @@
 
 #include "cli/command.h"
 #include "cli/device_dialog.h"
+#include "cli/report_values.h"
 #include "ui/serial_number_dlg.h"
 #include "update/dispatcher.h"
 
@@ -35,8 +36,6 @@ class DeviceDialogSession {
   DeviceDialogRecord m_record;
 };
 
-// A stored code or version as JSON: null when unknown ('?').
-nlohmann::json StoredOrNull(const char* field, size_t size);
 // What the device reported; null when none answered.
 nlohmann::json DeviceJson(const COVUpdateDoc& doc, const DeviceDialogRecord& dialog);
 // The rate the device answered at; null when none answered.

@@ -13,8 +13,6 @@ using clitest::Sample;
 using clitest::SegmentImage;
 
 constexpr const char* kHeader = "Address:\t0x00\t0x01\t0x02\t0x03\t0x04\t0x05\t0x06\t0x07\t0x08\t0x09\t0x0A\t0x0B\t0x0C\t0x0D\t0x0E\t0x0F\n";
-constexpr const char* kAbsent =
-    "WARNING:\nThe specified segment is not used in the file.  \nThe segment will be displayed as erased.\n";
 
 // Reads a grid back into its bytes, checking each row's address on the way.
 std::vector<uint8_t> GridBytes(const std::string& grid, int segment, int firstPage) {
@@ -79,22 +77,25 @@ TEST(CliDump, GridAndRawShowTheImageTheFileMakes) {
   }
 }
 
-TEST(CliDump, ASegmentTheFileDoesNotUseIsWarnedAbout) {
+TEST(CliDump, ASegmentOrImageTheFileDoesNotHaveIsSaidPlainly) {
   const struct {
     const char* sample;
     std::vector<std::string> options;
+    const char* message;
   } cases[] = {
-      {"console.hex", {"--segment", "03"}},
-      {"vwt.hex", {}},  // the default segment FF
-      {"device.hex", {"--segment", "00", "--raw"}},
-      {"console.hex", {"--second"}},  // no second image at all
+      {"console.hex", {"--segment", "03"}, "segment 03 is not in console.hex (its segments: FF)"},
+      {"vwt.hex", {}, "segment FF is not in vwt.hex (its segments: 00 01 02)"},  // the default segment FF
+      {"device.hex", {"--segment", "00", "--raw"}, "segment 00 is not in device.hex (its segments: FE FF)"},
+      {"vjv.hex", {"--second", "--segment", "fe"}, "segment FE is not in the second image of vjv.hex (its segments: FF)"},
+      {"console.hex", {"--second"}, "console.hex has no second image"},
+      {"console.hex", {"--second", "--segment", "FF", "--page", "0"}, "console.hex has no second image"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"dump", Sample(c.sample)};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto result = Cli(args);
     EXPECT_EQ(result.status, 1) << c.sample;
-    EXPECT_EQ(result.err, kAbsent) << c.sample;
+    EXPECT_EQ(result.err, std::string("talvexupdate-cli: ") + c.message + "\n") << c.sample;
     EXPECT_EQ(result.out, "") << c.sample;
   }
 }

@@ -9,7 +9,7 @@ using clitest::Cli;
 using clitest::Sample;
 using nlohmann::json;
 
-TEST(CliInfo, ListsTheHeaderRecordsSegmentsAndExtent) {
+TEST(CliInfo, ListsTheHeaderRecordsAndSegments) {
   const auto result = Cli({"info", Sample("device.hex")});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -24,9 +24,7 @@ TEST(CliInfo, ListsTheHeaderRecordsSegmentsAndExtent) {
             "Records:            595\n"
             "Second image:       none\n"
             "Segments:           FE FF\n"
-            "Top segment:        0x00\n"
-            "Top offset:         0x0000\n"
-            "Extent:             1 records of 16 bytes\n");
+            "Low-segment extent: none\n");
 }
 
 TEST(CliInfo, ShowsTheSecondImageAndUnknownValues) {
@@ -45,9 +43,29 @@ TEST(CliInfo, ShowsTheSecondImageAndUnknownValues) {
             "Records:            1\n"
             "Second image:       none\n"
             "Segments:           <none>\n"
-            "Top segment:        0x00\n"
-            "Top offset:         0x0000\n"
-            "Extent:             1 records of 16 bytes\n");
+            "Low-segment extent: none\n");
+}
+
+// Only extended segment address records set the top segment and offset; a
+// file with linear address records alone has no low-segment extent.
+TEST(CliInfo, ShowsTheLowSegmentExtentOnlyWhereSegmentAddressRecordsSetIt) {
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"vwt", Sample("vwt.hex"), "Low-segment extent: 8256 records of 16 bytes (top segment 0x02, top offset 0x03F0)\n"},
+      {"segment 0 named", clitest::WriteTemp("cli-info-seg0.hex", ":020000020000FC\n:01000000AA55\n:00000001FF\n"),
+       "Low-segment extent: 1 record of 16 bytes (top segment 0x00, top offset 0x0000)\n"},
+      {"linear only", clitest::WriteTemp("cli-info-linear.hex", ":020000040000FA\n:01000000AA55\n:00000001FF\n"),
+       "Low-segment extent: none\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = Cli({"info", c.path});
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_TRUE(result.out.ends_with(c.line)) << c.name << "\n" << result.out;
+  }
 }
 
 struct JsonCase {
@@ -81,9 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"records", 595},
                   {"second_image_records", nullptr},
                   {"segments", {"FE", "FF"}},
-                  {"top_segment", 0},
-                  {"top_offset", 0},
-                  {"extent_records", 1}}},
+                  {"low_segment_extent", nullptr}}},
         JsonCase{"console.hex",
                  {{"device_type", "J1 "},
                   {"firmware_version", "107"},
@@ -100,24 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"vwt.hex",
                  {{"device_type", "VWT"},
                   {"segments", {"00", "01", "02"}},
-                  {"top_segment", 2},
-                  {"top_offset", 0x3F0},
-                  {"extent_records", 2 * 4096 + 0x3F0 / 16 + 1}}}),
+                  {"low_segment_extent", {{"top_segment", 2}, {"top_offset", 0x3F0}, {"records", 2 * 4096 + 0x3F0 / 16 + 1}}}}}),
     [](const auto& info) {
       std::string name = info.param.sample;
       return name.substr(0, name.find('.'));
     });
 
+// What the text shows as "<Unknown>" is null, what it shows as none is empty or null.
 TEST(CliInfoJsonValues, UnknownValuesAreNullAndAMissingLabelToo) {
   const auto path = clitest::WriteTemp("cli-info-aux.hex", "{AuxiliaryVersion = 3 7Q1}\n:00000001FF\n");
   const json report = json::parse(Cli({"info", path, "--json"}).out);
   EXPECT_EQ(report.at("device_type"), nullptr);
   EXPECT_EQ(report.at("device_type_name"), "Talvex");
   EXPECT_EQ(report.at("firmware_version"), nullptr);
-  EXPECT_EQ(report.at("hardware_versions"), json::array());
+  EXPECT_EQ(report.at("hardware_versions"), nullptr);
   EXPECT_EQ(report.at("auxiliary_versions"), json::parse(R"([{"index": 3, "version": "7Q1", "label": null}])"));
   EXPECT_EQ(report.at("second_image_records"), nullptr);
   EXPECT_EQ(report.at("segments"), json::array());
+  EXPECT_EQ(report.at("low_segment_extent"), nullptr);
 }
 
 TEST(CliInfoJsonValues, CodesThatAreNotTextStillGiveAReport) {
