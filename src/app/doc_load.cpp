@@ -61,7 +61,8 @@ std::unique_ptr<OVHexFile> ReadList(OVArchive& ar, LoadListener& listener) {
 
 bool COVUpdateDoc::OnOpenDocument(const std::string& path) {
   if (!CanLoadFile()) return false;
-  std::unique_ptr<OVByteSource> file = OVFileSource::Open(path);
+  m_nOpenError = 0;
+  std::unique_ptr<OVByteSource> file = OVFileSource::Open(path, &m_nOpenError);
   if (!file) {
     platform::MessageBox(kMsgFailedToOpenDocument, platform::Buttons::Ok, platform::Icon::Warning);
     return false;

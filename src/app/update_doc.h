@@ -178,6 +178,9 @@ class COVUpdateDoc {
   // Set by the device information dialog when it refused the file for this
   // device (not for this product or not for this hardware).
   uint8_t m_bFileRefused = 0;
+  // Why the last load could not open its file, as the system's code; 0 when
+  // it opened it. The box's fixed text does not say; the command line does.
+  int m_nOpenError = 0;
   // How the last RunUpdate ended.
   UpdateResult m_nLastResult{};
   // The last upload worker's outcome and counts; read them once m_pWorker is none.

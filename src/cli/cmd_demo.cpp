@@ -116,8 +116,7 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "talvexupdate-cli: the device simulator talvexupdate-devsim was not found (set TALVEXUPDATE_DEVSIM)\n";
     return kExitNoDevice;
   }
-  ctx.err.flush();
-  if (!ctx.doc.OnOpenDocument(file)) return kExitNoFile;
+  if (!LoadDocument(ctx, file)) return kExitNoFile;
 
   std::vector<std::string> simArgs = IdentityFor(ctx.doc);
   // The restart's chatter ends the reads after each restart frame early.

@@ -46,8 +46,7 @@ int RunDevice(CliContext& ctx, const std::vector<std::string>& args) {
 
   COVUpdateDoc& doc = ctx.doc;
   if (withFile) {
-    ctx.err.flush();
-    if (!doc.OnOpenDocument(parsed.values["--file"])) return kExitNoFile;
+    if (!LoadDocument(ctx, parsed.values["--file"])) return kExitNoFile;
   }
   if (parsed.flags.count("--serial-optional") != 0) doc.m_bSerialOptional = 1;
 

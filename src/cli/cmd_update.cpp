@@ -145,8 +145,7 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   const bool asJson = parsed.flags.count("--json") != 0;
 
   COVUpdateDoc& doc = ctx.doc;
-  ctx.err.flush();
-  if (!doc.OnOpenDocument(parsed.positional[0])) return kExitNoFile;
+  if (!LoadDocument(ctx, parsed.positional[0])) return kExitNoFile;
   if (parsed.flags.count("--serial-optional") != 0) doc.m_bSerialOptional = 1;
   const std::string port = parsed.values["--port"];
   if (const int status = OpenDevicePort(ctx, port); status != kExitOk) return status;

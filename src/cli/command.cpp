@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
@@ -54,8 +55,16 @@ int LoadFileArgument(CliContext& ctx, const CliCommand& command, const std::vect
   if (!ParseCliArgs(args, flags, valued, parsed, error)) return UsageError(ctx, command, error);
   if (parsed.positional.size() != 1)
     return UsageError(ctx, command, parsed.positional.empty() ? "missing FILE" : "one FILE only");
+  return LoadDocument(ctx, parsed.positional[0]) ? kExitOk : kExitNoFile;
+}
+
+bool LoadDocument(CliContext& ctx, const std::string& path) {
   ctx.err.flush();
-  return ctx.doc.OnOpenDocument(parsed.positional[0]) ? kExitOk : kExitNoFile;
+  if (ctx.doc.OnOpenDocument(path)) return true;
+  if (ctx.doc.m_nOpenError != 0)
+    ctx.err << "talvexupdate-cli: cannot open " << path << ": " << std::system_category().message(ctx.doc.m_nOpenError)
+            << "\n";
+  return false;
 }
 
 OVMemMap* BuildMemMap(CliContext& ctx, bool second) {

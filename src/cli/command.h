@@ -55,6 +55,9 @@ bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::stri
                   const std::set<std::string>& valued, CliArgs& parsed, std::string& error);
 // Reports a usage error with the command's usage line; returns kExitUsage.
 int UsageError(CliContext& ctx, const CliCommand& command, const std::string& problem);
+// The document's own load of path, after what was written so far. A file that
+// cannot be opened is named with the system's reason after the box's text.
+bool LoadDocument(CliContext& ctx, const std::string& path);
 // Parses args expecting exactly one FILE and loads it through the document's
 // own load; returns kExitOk, kExitUsage or kExitNoFile (its message already shown).
 int LoadFileArgument(CliContext& ctx, const CliCommand& command, const std::vector<std::string>& args,

@@ -15,31 +15,36 @@ namespace {
 // came at all, as a failure to open otherwise.
 constexpr int kStreamSilenceMs = 10000;
 
-// Reads everything up to the end; false on a read error, a silence after data,
-// or more than the bound.
-bool ReadStream(int fd, std::string& data) {
+// Reads everything up to the end; 0, or why not: the read's error, ETIMEDOUT
+// for a silence after data, EFBIG for more than the bound.
+int ReadStream(int fd, std::string& data) {
   char chunk[65536];
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
     const int polled = ::poll(&ready, 1, kStreamSilenceMs);
     if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return polled == 0 && data.empty();
+    if (polled < 0) return errno;
+    if (polled == 0) return data.empty() ? 0 : ETIMEDOUT;
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (data.size() + static_cast<size_t>(n) > OVFileSource::kMaxStreamBytes) return false;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (data.size() + static_cast<size_t>(n) > OVFileSource::kMaxStreamBytes) return EFBIG;
     data.append(chunk, static_cast<size_t>(n));
   }
 }
 }  // namespace
 
-std::unique_ptr<OVByteSource> OVFileSource::Open(const std::string& path) {
+std::unique_ptr<OVByteSource> OVFileSource::Open(const std::string& path, int* error) {
   // O_NONBLOCK: a FIFO opens at once, writer or not.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return nullptr;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (error != nullptr) *error = S_ISDIR(info.st_mode) ? EISDIR : errno;
     ::close(fd);
     return nullptr;
   }
@@ -47,9 +52,12 @@ std::unique_ptr<OVByteSource> OVFileSource::Open(const std::string& path) {
     return std::unique_ptr<OVFileSource>(new OVFileSource(fd, static_cast<uint64_t>(info.st_size)));
   }
   std::string data;
-  const bool whole = ReadStream(fd, data);
+  const int failure = ReadStream(fd, data);
   ::close(fd);
-  if (!whole) return nullptr;
+  if (failure != 0) {
+    if (error != nullptr) *error = failure;
+    return nullptr;
+  }
   return OVMemorySource::Owning(std::move(data));
 }
 

@@ -30,9 +30,11 @@ class OVFileSource final : public OVByteSource {
   static constexpr uint64_t kMaxStreamBytes = uint64_t{512} << 20;
 
   // nullptr when the file cannot be opened for reading, is a folder, or is a
-  // stream longer than kMaxStreamBytes. A regular file is read in place; any
-  // other is read whole first, and a pipe nobody writes to reads as empty.
-  static std::unique_ptr<OVByteSource> Open(const std::string& path);
+  // stream longer than kMaxStreamBytes, with the system's code in *error when
+  // one is given (EISDIR for a folder, EFBIG for a stream too long, ETIMEDOUT
+  // for one that fell silent). A regular file is read in place; any other is
+  // read whole first, and a pipe nobody writes to reads as empty.
+  static std::unique_ptr<OVByteSource> Open(const std::string& path, int* error = nullptr);
   ~OVFileSource() override;
   OVFileSource(const OVFileSource&) = delete;
   OVFileSource& operator=(const OVFileSource&) = delete;

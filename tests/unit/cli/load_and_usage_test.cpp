@@ -12,14 +12,19 @@ using clitest::Sample;
 TEST(CliLoad, AFileThatCannotBeLoadedIsReportedByEveryCommand) {
   const struct {
     std::string path;
-    const char* message;
+    std::string message;
   } cases[] = {
       {Sample("broken-empty.hex"), "Unexpected file format.\n"},
       {Sample("broken-no-records.hex"), "Unexpected file format.\n"},
       {Sample("broken-no-eof.hex"), "Unexpected file format.\n"},
       {Sample("broken-vjv-second.hex"), "Unexpected file format.\n"},
-      {Sample("no-such-file.hex"), "Failed to open document.\n"},
-      {std::string(TALVEX_SOURCE_DIR) + "/samples", "Failed to open document.\n"},
+      // The box's fixed text, then the path and the system's reason.
+      {Sample("no-such-file.hex"),
+       "Failed to open document.\ntalvexupdate-cli: cannot open " + Sample("no-such-file.hex") +
+           ": No such file or directory\n"},
+      {std::string(TALVEX_SOURCE_DIR) + "/samples",
+       "Failed to open document.\ntalvexupdate-cli: cannot open " + std::string(TALVEX_SOURCE_DIR) +
+           "/samples: Is a directory\n"},
   };
   for (const auto& c : cases) {
     for (const char* command : {"info", "test", "records", "dump"}) {
@@ -28,6 +33,19 @@ TEST(CliLoad, AFileThatCannotBeLoadedIsReportedByEveryCommand) {
       EXPECT_EQ(result.err, c.message) << command << " " << c.path;
       EXPECT_EQ(result.out, "") << command << " " << c.path;
     }
+  }
+}
+
+TEST(CliLoad, TheDeviceCommandsNameAFileThatCannotBeOpenedToo) {
+  const std::string missing = Sample("no-such-file.hex");
+  const std::string expected =
+      "Failed to open document.\ntalvexupdate-cli: cannot open " + missing + ": No such file or directory\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"update", "--port", "/dev/null", missing}, {"device", "--port", "/dev/null", "--file", missing},
+        {"demo", missing}}) {
+    const auto result = Cli(args);
+    EXPECT_EQ(result.status, 2) << args[0];
+    EXPECT_EQ(result.err, expected) << args[0];
   }
 }
 
