@@ -3,11 +3,24 @@
 #include "firmware/hex_file.h"
 #include "platform/host.h"
 
-bool COVUpdateDoc::TestHexFile(bool bShowProgress) {
+namespace {
+int32_t ListLength(const OVHexFile* first) {
+  int32_t count = 0;
+  for (const OVHexFile* node = first; node != nullptr; node = node->GetNext()) ++count;
+  return count;
+}
+}  // namespace
+
+bool COVUpdateDoc::TestHexFile(bool bShowProgress) { return TestList(m_pHexFile.get(), m_nRecords, bShowProgress); }
+
+bool COVUpdateDoc::TestHexFile2(bool bShowProgress) {
+  return TestList(m_pHexFile2.get(), ListLength(m_pHexFile2.get()), bShowProgress);
+}
+
+bool COVUpdateDoc::TestList(const OVHexFile* first, int32_t records, bool bShowProgress) {
   MainFormLink* form = bShowProgress ? m_pView : nullptr;
-  const bool started = form != nullptr && form->BeginProgress(0, m_nRecords, kCaptionTesting, 1);
-  for (const OVHexFile* node = m_pHexFile.get(); node != nullptr; node = node->GetNext()) {
-    if (!node->IsChecksumValid()) {
+  const bool started = form != nullptr && form->BeginProgress(0, records, kCaptionTesting, 1);
+  for (const OVHexFile* node = first; node != nullptr; node = node->GetNext()) {    if (!node->IsChecksumValid()) {
       if (started) form->EndProgress();
       return false;
     }

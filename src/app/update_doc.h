@@ -62,6 +62,11 @@ class COVUpdateDoc {
 
   // True when every record of the primary list has a valid checksum.
   bool TestHexFile(bool bShowProgress);
+  // The same test over the second list, which Test Hex File never runs; true
+  // for a file without one (HasHexFile2 tells).
+  bool TestHexFile2(bool bShowProgress);
+  // The checksum test of one list under a progress run of `records` steps.
+  bool TestList(const OVHexFile* first, int32_t records, bool bShowProgress);
 
   // The header is parsed into info, which the load installs when it completes.
   void ParseInfoHeader(OVArchive& ar, OVFileInfo& info);

@@ -57,7 +57,7 @@ TEST(CliUsage, UsageErrorsExit64WithAUsageLine) {
   } cases[] = {
       {{"info"}, "talvexupdate-cli: missing FILE\nusage: talvexupdate-cli info FILE [--json]\n"},
       {{"info", file, file}, "talvexupdate-cli: one FILE only\nusage: talvexupdate-cli info FILE [--json]\n"},
-      {{"test", file, "--json"}, "talvexupdate-cli: unknown option --json\nusage: talvexupdate-cli test FILE\n"},
+      {{"test", file, "--json"}, "talvexupdate-cli: unknown option --json\nusage: talvexupdate-cli test FILE [--second]\n"},
       {{"info", file, "--json=1"}, "talvexupdate-cli: unknown option --json=1\nusage: talvexupdate-cli info FILE [--json]\n"},
       {{"records", file, "--count"},
        "talvexupdate-cli: option --count needs a value\nusage: talvexupdate-cli records FILE [--from N] [--count M]\n"},

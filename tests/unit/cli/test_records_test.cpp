@@ -18,22 +18,33 @@ constexpr const char* kFailed =
     "should be repaired or reloaded.\n";
 
 TEST(CliTest, PrintsTheResultTextAndExitsByIt) {
+  // Test Hex File never looks at the second image; --second tests it alone.
+  const std::string badSecond = clitest::WriteTemp(
+      "cli-test-bad-second.hex", "{DeviceType = VJV}\n:0100000055AA\n:00000001FF\n:0100000055AB\n:00000001FF\n");
   const struct {
-    const char* sample;
+    std::string path;
+    std::vector<std::string> options;
     int status;
-    const char* text;
+    std::string out;
+    std::string err;
   } cases[] = {
-      {"device.hex", 0, kPassed},
-      {"vjv.hex", 0, kPassed},
-      {"broken-checksum.hex", 1, kFailed},
+      {Sample("device.hex"), {}, 0, kPassed, ""},
+      {Sample("vjv.hex"), {}, 0, kPassed, ""},
+      {Sample("broken-checksum.hex"), {}, 1, kFailed, ""},
       // Line ends are no delimiters: the short end-of-file record takes them as its checksum.
-      {"broken-short-eof.hex", 1, kFailed},
+      {Sample("broken-short-eof.hex"), {}, 1, kFailed, ""},
+      {Sample("vjv.hex"), {"--second"}, 0, std::string("Second image:\n") + kPassed, ""},
+      {badSecond, {}, 0, kPassed, ""},
+      {badSecond, {"--second"}, 1, std::string("Second image:\n") + kFailed, ""},
+      {Sample("device.hex"), {"--second"}, 1, "", "talvexupdate-cli: device.hex has no second image\n"},
   };
   for (const auto& c : cases) {
-    const auto result = Cli({"test", Sample(c.sample)});
-    EXPECT_EQ(result.status, c.status) << c.sample;
-    EXPECT_EQ(result.out, c.text) << c.sample;
-    EXPECT_EQ(result.err, "") << c.sample;
+    std::vector<std::string> args = {"test", c.path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = Cli(args);
+    EXPECT_EQ(result.status, c.status) << c.path << " " << c.options.size();
+    EXPECT_EQ(result.out, c.out) << c.path << " " << c.options.size();
+    EXPECT_EQ(result.err, c.err) << c.path << " " << c.options.size();
   }
 }
 
