@@ -5,7 +5,7 @@
 
 enum CliExit {
   kExitOk = 0,             // success: test passed, device read, serial number programmed, transfer completed
-  kExitFailed = 1,         // the test failed; a transfer was terminated; the segment is not in the file
+  kExitFailed = 1,         // the test failed; a transfer was terminated; the segment or second image is not in the file
   kExitNoFile = 2,         // the file cannot be opened or loaded
   kExitNoDevice = 3,       // the port cannot be opened, or no device answered ("Connection error!")
   kExitDeclined = 4,       // the operator (or a non-interactive run's default answer) declined or cancelled
@@ -36,8 +36,8 @@ constexpr int ExitStatusFor(UpdateResult result, bool fileRefused) {
 
 // The help text's summary of the table.
 inline constexpr const char* kExitStatusHelp =
-    "Exit status: 0 success; 1 the test failed, a transfer was terminated or the segment\n"
-    "is not in the file; 2 the file cannot be opened or loaded; 3 the port cannot be\n"
-    "opened or no device answered; 4 declined or cancelled; 5 refused (file and device\n"
-    "do not match, mode not supported); 6 programming the serial number failed;\n"
-    "64 usage error.\n";
+    "Exit status: 0 success; 1 the test failed, a transfer was terminated, or the segment\n"
+    "or second image is not in the file; 2 the file cannot be opened or loaded; 3 the\n"
+    "port cannot be opened or no device answered; 4 declined or cancelled; 5 refused\n"
+    "(file and device do not match, mode not supported); 6 programming the serial\n"
+    "number failed; 64 usage error.\n";
