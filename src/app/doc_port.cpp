@@ -12,6 +12,11 @@ uint32_t COVUpdateDoc::OpenPort(const OVLineSettings& line, const std::string& p
                                                             : "Access to " + opened.devicePath + " was denied.");
   }
   if (opened.error != 0) return opened.error;
+  // Once per device for the whole run: the port is reopened at every Activate Port.
+  if (opened.lowLatencyError != 0 && m_lowLatencyRefusedBy.insert(opened.devicePath).second) {
+    m_logView.AppendLine(opened.devicePath + " does not take low-latency mode (" +
+                         platform::SystemErrorText(opened.lowLatencyError) + "); the port is used without it.");
+  }
   m_hPort = std::move(opened.port);
   m_pDCB = std::move(opened.settings);
   return 0;

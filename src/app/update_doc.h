@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +187,8 @@ class COVUpdateDoc {
   // Why the last load could not open its file, as the system's code; 0 when
   // it opened it. The box's fixed text does not say; the command line does.
   int m_nOpenError = 0;
+  // The devices whose driver refused low-latency mode, told in the log once each.
+  std::set<std::string> m_lowLatencyRefusedBy;
   // How the last RunUpdate ended.
   UpdateResult m_nLastResult{};
   // The last upload worker's outcome and counts; read them once m_pWorker is none.

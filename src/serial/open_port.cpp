@@ -37,6 +37,7 @@ OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
   auto block = std::make_unique<platform::PortSettings>();
   platform::PortOpenResult opened = platform::OpenSerialPort(portName);
   result.devicePath = opened.devicePath;
+  result.lowLatencyError = opened.lowLatencyError;
   if (opened.error != 0 || !opened.port) {
     result.error = opened.error != 0 ? opened.error : platform::kErrorFileNotFound;
     if (result.error == platform::kErrorAccessDenied) result.accessDeniedReason = opened.reason;

@@ -29,6 +29,7 @@ struct OpenedPort {
   std::unique_ptr<platform::PortSettings> settings;
   std::string devicePath;          // the device that was tried
   std::string accessDeniedReason;  // set with error 5: one line for the log
+  uint32_t lowLatencyError = 0;    // the driver refused low-latency mode (the port is opened all the same)
 };
 
 // 300 x 2^index, truncated: 0 gives 300, 7 gives 38400.

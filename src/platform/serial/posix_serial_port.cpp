@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -51,6 +52,30 @@ std::string GroupOf(const struct stat& info) {
     return entry->gr_name;
   }
   return std::to_string(info.st_gid);
+}
+
+// A USB serial adapter holds what it received for its latency timer (often
+// 16 ms) before passing it on, which in a stop-and-wait exchange of short
+// frames can be most of the time a frame takes. The driver's low-latency flag
+// asks it to pass bytes on at once (an FTDI adapter lowers its timer to 1 ms).
+// Returns 0 when the flag is set, or the driver's refusal; changed tells
+// whether it was set here, so that Close can leave the driver as it was.
+uint32_t RequestLowLatency(int fd, bool& changed) {
+  changed = false;
+  serial_struct info{};
+  if (ioctl(fd, TIOCGSERIAL, &info) != 0) return static_cast<uint32_t>(errno);
+  if ((info.flags & ASYNC_LOW_LATENCY) != 0) return 0;
+  info.flags |= ASYNC_LOW_LATENCY;
+  if (ioctl(fd, TIOCSSERIAL, &info) != 0) return static_cast<uint32_t>(errno);
+  changed = true;
+  return 0;
+}
+
+void ClearLowLatency(int fd) {
+  serial_struct info{};
+  if (ioctl(fd, TIOCGSERIAL, &info) != 0) return;
+  info.flags &= ~ASYNC_LOW_LATENCY;
+  ioctl(fd, TIOCSSERIAL, &info);
 }
 
 std::string AccessDeniedReason(const std::string& path, int error) {
@@ -147,7 +172,8 @@ PortSettings SettingsFromTermios(const termios& tio) {
   return settings;
 }
 
-PosixSerialPort::PosixSerialPort(int fd) : m_fd(fd), m_bDrainsOnLine(!IsPseudoTerminalSlave(fd)) {}
+PosixSerialPort::PosixSerialPort(int fd, bool clearLowLatencyAtClose)
+    : m_fd(fd), m_bDrainsOnLine(!IsPseudoTerminalSlave(fd)), m_bClearLowLatency(clearLowLatencyAtClose) {}
 
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
@@ -280,6 +306,7 @@ void PosixSerialPort::Purge() {
 
 void PosixSerialPort::Close() {
   if (m_fd < 0) return;
+  if (m_bClearLowLatency) ClearLowLatency(m_fd);
   ioctl(m_fd, TIOCNXCL);
   flock(m_fd, LOCK_UN);
   close(m_fd);
@@ -315,7 +342,10 @@ PortOpenResult OpenPosixSerialPort(const std::string& path) {
     return result;
   }
   ioctl(fd, TIOCEXCL);  // fails harmlessly on what is not a terminal; SetState then refuses it
-  result.port = std::make_unique<PosixSerialPort>(fd);
+  // A refusal costs only speed: pseudo-terminals and most built-in ports have no such mode.
+  bool lowLatencySetHere = false;
+  result.lowLatencyError = RequestLowLatency(fd, lowLatencySetHere);
+  result.port = std::make_unique<PosixSerialPort>(fd, lowLatencySetHere);
   return result;
 }
 

@@ -23,8 +23,9 @@ PortSettings SettingsFromTermios(const termios& tio);
 
 class PosixSerialPort final : public SerialPort {
  public:
-  // Takes an open, locked descriptor.
-  explicit PosixSerialPort(int fd);
+  // Takes an open, locked descriptor; clearLowLatencyAtClose: the opener set
+  // the driver's low-latency flag, which Close clears again.
+  explicit PosixSerialPort(int fd, bool clearLowLatencyAtClose = false);
   ~PosixSerialPort() override;
   PosixSerialPort(const PosixSerialPort&) = delete;
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
@@ -45,6 +46,7 @@ class PosixSerialPort final : public SerialPort {
   // A pseudo-terminal has no transmitter: what is written has reached the far
   // end's queue already, so there is nothing to wait for after a write.
   bool m_bDrainsOnLine = true;
+  bool m_bClearLowLatency = false;
   PortTimeouts m_timeouts;
   uint32_t m_baudRate = 9600;
 };

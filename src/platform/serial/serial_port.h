@@ -65,11 +65,13 @@ struct PortOpenResult {
   uint32_t error = 0;
   std::string devicePath;  // the device that was tried ("" when the name maps to none)
   std::string reason;      // for access denied: why, in words for the log
+  // The driver's refusal of low-latency mode (0 when it took it); the port works without it.
+  uint32_t lowLatencyError = 0;
 };
 
 // Opens the port called `name` ("COM1" to "COM4", or an absolute device path)
 // for this process alone, in raw mode with flow control off, with the default
-// time-outs. Its settings stay as the driver had them until SetState.
+// time-outs, asking the driver for low-latency mode. Its settings stay as the driver had them until SetState.
 PortOpenResult OpenSerialPort(const std::string& name);
 
 // The system's wording for one of the codes above.

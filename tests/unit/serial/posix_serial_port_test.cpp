@@ -83,6 +83,7 @@ class PosixPortOnPty : public ::testing::Test {
   void SetUp() override {
     platform::PortOpenResult opened = platform::OpenPosixSerialPort(pty.slavePath());
     ASSERT_EQ(opened.error, 0u);
+    lowLatencyError = opened.lowLatencyError;
     port = std::move(opened.port);
     ASSERT_EQ(port->SetState(platform::PortSettings{}), 0u);
     // Short enough that a read that times out costs the suite little.
@@ -91,7 +92,14 @@ class PosixPortOnPty : public ::testing::Test {
 
   Pty pty;
   std::unique_ptr<platform::SerialPort> port;
+  uint32_t lowLatencyError = 0;
 };
+
+// Every test here runs on a port whose driver refused low-latency mode.
+TEST_F(PosixPortOnPty, APseudoTerminalRefusesLowLatencyModeAndOpensAllTheSame) {
+  EXPECT_EQ(lowLatencyError, static_cast<uint32_t>(ENOTTY));
+  EXPECT_TRUE(port);
+}
 
 TEST_F(PosixPortOnPty, BytesPassBothWaysUnchanged) {
   const uint8_t frame[] = {0x00, 0x00, 0x00, 0x01, 0xFF, 0x0A, 0x0D, 0x11, 0x13, 0x03};

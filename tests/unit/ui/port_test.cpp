@@ -88,7 +88,10 @@ TEST_F(PortTest, TheDocumentReleasesItsEarlierPortBeforeItOpensOne) {
   EXPECT_FALSE(doc->m_hPort);
   EXPECT_FALSE(doc->m_pDCB);
   EXPECT_EQ(platform::OpenSerialPort(slavePath).error, 0u);
-  EXPECT_TRUE(LogSinceStart().empty());
+  // A pseudo-terminal has no low-latency mode: said once, however often the port opens.
+  EXPECT_EQ(LogSinceStart(), slavePath +
+                                 " does not take low-latency mode (Inappropriate ioctl for device); the port is used "
+                                 "without it.\r\n");
 }
 
 TEST_F(PortTest, APortHeldByAnotherOpenerIsInUseUntilTheSelectorIsOpenedAndClosedAgain) {
