@@ -19,15 +19,20 @@ COVUpdateApp::~COVUpdateApp() {
   m_pDoc.reset();
 }
 
-// The object-service, automation and shell-registration steps have no
-// counterpart here: one document, started empty; a file named on the command
-// line is not opened; files open by menu, button, recent list and drop.
+// The object-service and automation steps have no counterpart here; the
+// ".hex" type is registered with the desktop by the installed desktop entry
+// and MIME type. One document, started empty: a file named on the command
+// line is not opened; files open by menu, button, recent list, drop and the
+// desktop's open request.
 bool COVUpdateApp::InitInstance() {
   SetRegistryKey(kRegistryKey);
   LoadStdProfileSettings(4);
   if (!OnFileNew()) return false;
   m_pFrame->SetDropFilesHandler([this](const std::vector<std::string>& paths) { OnDropFiles(paths); });
   m_pFrame->Realise();
+  // Served once the window is up, as a request that reaches a running program
+  // would be; a file that does not load leaves the program running and empty.
+  if (!m_cmdInfo.shellOpen.empty()) OnShellOpen(m_cmdInfo.shellOpen);
   return true;
 }
 

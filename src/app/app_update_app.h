@@ -5,8 +5,10 @@
 // above this one.
 
 #include <memory>
+#include <utility>
 
 #include "app/app_doc_commands.h"
+#include "app/command_line.h"
 #include "platform/app/application.h"
 
 class COVUpdateDoc;
@@ -31,6 +33,8 @@ class COVUpdateApp : public platform::Application {
   explicit COVUpdateApp(MainWindowFactory& windows);
   ~COVUpdateApp() override;
 
+  // What the program was started with; read by InitInstance.
+  void SetCommandLine(ProgramCommandLine commandLine) { m_cmdInfo = std::move(commandLine); }
   bool InitInstance() override;
   void OnAppAbout();
 
@@ -47,6 +51,7 @@ class COVUpdateApp : public platform::Application {
 
  private:
   MainWindowFactory& m_windows;
+  ProgramCommandLine m_cmdInfo;
   // Declared in this order so the form and the frame go before the document they use.
   std::unique_ptr<COVUpdateDoc> m_pDoc;
   std::unique_ptr<platform::FrameWindow> m_pFrame;

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
         std::cout << usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << "talvexupdate-devsim " << TALVEX_VERSION << "\n";
+        return 0;
+    }
 
     // Stop signals stay blocked except inside ppoll, so none is lost between checks.
     sigset_t stopSignals, waitMask;

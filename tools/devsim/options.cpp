@@ -26,6 +26,8 @@ const char kUsage[] =
     "  --exit-after-restart N   exit after the N-th restart frame\n"
     "  --timeout SECONDS        exit after this long without a received byte\n"
     "  --verbose                print the exchanges on standard error at exit\n"
+    "  -h, --help               print this help and exit\n"
+    "  --version                print the version and exit\n"
     "Identity:\n"
     "  --kind 64k|short|full    0x1C answer; lead C3 with the 16-byte block; lead C4\n"
     "                           (or --lead) with block, header and parameters (default full)\n"
@@ -268,6 +270,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
         {"--verbose", [&] { o.verbose = true; }},
         {"--help", [&] { o.help = true; }},
         {"-h", [&] { o.help = true; }},
+        {"--version", [&] { o.version = true; }},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -18,6 +18,7 @@ struct Options {
     unsigned lineBaud = 0;          // 0: no pacing
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {

@@ -46,6 +46,9 @@ class Application : public CommandTarget {
   bool OpenDocumentFile(const std::string& path);
   // Files dropped on the frame: the first is opened.
   void OnDropFiles(const std::vector<std::string>& paths);
+  // The desktop's request to open a document of the registered type: the same
+  // gated open as File > Open after its dialog. True when loaded.
+  bool OnShellOpen(const std::string& path) { return OpenDocumentFile(path); }
 
   const std::string& DocumentTitle() const { return m_strDocTitle; }
   const std::string& DocumentPath() const { return m_strPathName; }
