@@ -125,24 +125,11 @@ QIcon ToolbarIcon(int command) {
 
 // A device with a row of ports and a chip: the program icon.
 QIcon ProgramIcon(int) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(kInk, 1.5));
-  p.setBrush(QColor(70, 110, 160));
-  p.drawRoundedRect(QRectF(2, 8, 28, 16), 3, 3);
-  p.setBrush(QColor(30, 30, 30));
-  p.drawRect(QRectF(6, 12, 9, 8));
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(120, 220, 120));
-  for (int led = 0; led < 3; ++led) p.drawEllipse(QPointF(19.5 + led * 3.5, 13.5), 1.2, 1.2);
-  p.setBrush(QColor(220, 220, 220));
-  for (int port = 0; port < 3; ++port) p.drawRect(QRectF(18 + port * 3.5, 17, 2.5, 3));
-  p.setPen(QPen(QColor(250, 200, 60), 2));
-  p.drawLine(QPointF(16, 24), QPointF(16, 30));
-  p.end();
-  return QIcon(pixmap);
+  // The same pictures as the desktop's icon, one per size, so none is scaled.
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/talvexupdate-%1.png").arg(size), QSize(size, size));
+  return icon;
 }
 
 }  // namespace gui

@@ -1,6 +1,6 @@
 #pragma once
-// The program's images, drawn in code: the toolbar buttons (16 x 15) and the
-// program icon.
+// The program's images: the toolbar buttons (16 x 15), drawn in code, and the
+// program icon, the pictures of res/icons.
 
 #include <QIcon>
 

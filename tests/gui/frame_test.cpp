@@ -65,6 +65,21 @@ TEST_F(GuiTest, TitleAndStatusPanesAtStartAndAfterThePortChanges) {
   EXPECT_EQ(frameView->Pane(ID_INDICATOR_PORT)->text(), "Port Inactive");
 }
 
+// The frame shows the installed icon's own pictures: every size comes from the
+// resources linked in, none is scaled from another.
+TEST_F(GuiTest, TheWindowIconIsTheProgramsIconInEverySize) {
+  const QIcon icon = frameView->windowIcon();
+  const QList<QSize> sizes = icon.availableSizes();
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    EXPECT_EQ(image.size(), QSize(size, size)) << size;
+    EXPECT_EQ(image, QImage(QStringLiteral(TALVEX_SOURCE_DIR "/res/icons/talvexupdate-%1.png").arg(size))
+                         .convertToFormat(image.format()))
+        << size;
+  }
+}
+
 TEST_F(GuiTest, ToolbarButtonsFollowTheCommandTable) {
   frame->OnIdle();
   struct Expected {
