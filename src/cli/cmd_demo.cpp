@@ -132,7 +132,8 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.err << "talvexupdate-cli: the device simulator did not start\n";
     return kExitNoDevice;
   }
-  ctx.out << "Simulated device on " << sim.PtyPath() << ":";
+  // The program is named, since it may come from the environment, the installation or the build tree.
+  ctx.out << "Simulated device on " << sim.PtyPath() << ": " << simulator;
   for (const std::string& arg : simArgs) ctx.out << " " << arg;
   ctx.out << "\n" << std::flush;
 

@@ -64,6 +64,8 @@ TEST_P(DecisionTable, TheWorkerOfTheRowLeavesTheDeviceWithTheImageSent) {
   args.insert(args.end(), row.extra.begin(), row.extra.end());
   const CliRun run = Cli(args);
   EXPECT_EQ(run.status, kExitOk) << run.out << run.err;
+  EXPECT_EQ(run.out.rfind("Simulated device on /dev/pts/", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find(std::string(": ") + TALVEX_DEVSIM + " --serial "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(std::string("Worker:           ") + row.worker + "\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Outcome:          completed\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(kMatch), std::string::npos) << run.out;
