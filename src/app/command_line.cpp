@@ -40,8 +40,8 @@ ProgramCommandLine ParseProgramCommandLine(const std::vector<std::string>& args)
 }
 
 std::string ProgramUsageText() {
-  return "usage: talvexupdate [--shell-open FILE]\n"
-         "       talvexupdate --help | --version\n";
+  return "Usage: talvexupdate [--shell-open FILE]\n"
+         "  or:  talvexupdate --help | --version\n";
 }
 
 std::string ProgramHelpText() {
@@ -62,7 +62,9 @@ std::string ProgramHelpText() {
          "The toolkit's own options, such as -platform offscreen, are taken as well.\n"
          "\n"
          "Environment:\n"
-         "  TALVEXUPDATE_COM1 to TALVEXUPDATE_COM4  the device a port name opens (default\n"
-         "                     /dev/ttyS0 to /dev/ttyS3); the [Ports] section of\n"
-         "                     ~/.config/TalvexUpdate/TalvexUpdate.ini does the same\n";
+         "  TALVEXUPDATE_COM1 to TALVEXUPDATE_COM4\n"
+         "                     the device a port name opens (default /dev/ttyS0 to\n"
+         "                     /dev/ttyS3); the [Ports] section of the settings file\n"
+         "                     ~/.config/TalvexUpdate/TalvexUpdate.ini does the same,\n"
+         "                     and the environment wins over it\n";
 }

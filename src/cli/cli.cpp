@@ -13,10 +13,10 @@ constexpr const char* kProgram = "talvexupdate-cli";
 
 std::string UsageLines() {
   std::string text;
-  const char* lead = "usage: ";
+  const char* lead = "Usage: ";
   for (const CliCommand* command : CliCommands()) {
     text += std::string(lead) + kProgram + " " + CommandLine(*command) + "\n";
-    lead = "       ";
+    lead = "  or:  ";
   }
   text += std::string(lead) + kProgram + " --help | --version\n";
   return text;
@@ -76,7 +76,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   for (const CliCommand* command : CliCommands()) {
     if (args[0] != command->name) continue;
     if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-      out << "usage: " << kProgram << " " << CommandLine(*command) << "\n" << command->summary << "\n";
+      out << "Usage: " << kProgram << " " << CommandLine(*command) << "\n" << command->summary << "\n";
       return kExitOk;
     }
     CliPrompter prompter(terminal.in, err, terminal.interactive ? AnswerPolicy::Terminal : AnswerPolicy::DeclineAll);

@@ -45,7 +45,7 @@ std::string CommandLine(const CliCommand& command) {
 
 int UsageError(CliContext& ctx, const CliCommand& command, const std::string& problem) {
   ctx.err << "talvexupdate-cli: " << problem << "\n"
-          << "usage: talvexupdate-cli " << CommandLine(command) << "\n";
+          << "Usage: talvexupdate-cli " << CommandLine(command) << "\n";
   return kExitUsage;
 }
 

@@ -106,7 +106,7 @@ TEST(CliDump, SegmentAndPageMustBeOneOrTwoHexDigits) {
       const auto result = Cli({"dump", Sample("console.hex"), option, value});
       EXPECT_EQ(result.status, 64) << option << " '" << value << "'";
       EXPECT_EQ(result.out, "");
-      EXPECT_NE(result.err.find("usage: talvexupdate-cli dump FILE [--second] [--segment SS] [--page PP] [--raw]\n"),
+      EXPECT_NE(result.err.find("Usage: talvexupdate-cli dump FILE [--second] [--segment SS] [--page PP] [--raw]\n"),
                 std::string::npos);
     }
   }

@@ -55,12 +55,12 @@ TEST(CliUsage, UsageErrorsExit64WithAUsageLine) {
     std::vector<std::string> args;
     const char* err;  // the whole text, or its first line when the rest is the full usage
   } cases[] = {
-      {{"info"}, "talvexupdate-cli: missing FILE\nusage: talvexupdate-cli info FILE [--json]\n"},
-      {{"info", file, file}, "talvexupdate-cli: one FILE only\nusage: talvexupdate-cli info FILE [--json]\n"},
-      {{"test", file, "--json"}, "talvexupdate-cli: unknown option --json\nusage: talvexupdate-cli test FILE [--second]\n"},
-      {{"info", file, "--json=1"}, "talvexupdate-cli: unknown option --json=1\nusage: talvexupdate-cli info FILE [--json]\n"},
+      {{"info"}, "talvexupdate-cli: missing FILE\nUsage: talvexupdate-cli info FILE [--json]\n"},
+      {{"info", file, file}, "talvexupdate-cli: one FILE only\nUsage: talvexupdate-cli info FILE [--json]\n"},
+      {{"test", file, "--json"}, "talvexupdate-cli: unknown option --json\nUsage: talvexupdate-cli test FILE [--second]\n"},
+      {{"info", file, "--json=1"}, "talvexupdate-cli: unknown option --json=1\nUsage: talvexupdate-cli info FILE [--json]\n"},
       {{"records", file, "--count"},
-       "talvexupdate-cli: option --count needs a value\nusage: talvexupdate-cli records FILE [--from N] [--count M]\n"},
+       "talvexupdate-cli: option --count needs a value\nUsage: talvexupdate-cli records FILE [--from N] [--count M]\n"},
       {{"flash", file}, "talvexupdate-cli: unknown command 'flash'\n"},
       {{"--help", "info"}, "talvexupdate-cli: unknown command '--help'\n"},
       {{}, nullptr},
@@ -69,16 +69,16 @@ TEST(CliUsage, UsageErrorsExit64WithAUsageLine) {
     const auto result = Cli(c.args);
     EXPECT_EQ(result.status, 64);
     EXPECT_EQ(result.out, "");
-    if (c.err != nullptr && std::string(c.err).find("usage:") != std::string::npos) {
+    if (c.err != nullptr && std::string(c.err).find("Usage:") != std::string::npos) {
       EXPECT_EQ(result.err, c.err);
     } else {
       // The full usage: every command's line, the first and the last fixed.
-      const std::string first = std::string(c.err == nullptr ? "" : c.err) + "usage: talvexupdate-cli info FILE [--json]\n";
-      const std::string last = "       talvexupdate-cli --help | --version\n";
+      const std::string first = std::string(c.err == nullptr ? "" : c.err) + "Usage: talvexupdate-cli info FILE [--json]\n";
+      const std::string last = "  or:  talvexupdate-cli --help | --version\n";
       EXPECT_EQ(result.err.substr(0, first.size()), first);
       ASSERT_GE(result.err.size(), last.size());
       EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
-      EXPECT_NE(result.err.find("       talvexupdate-cli dump FILE [--second] [--segment SS] [--page PP] [--raw]\n"),
+      EXPECT_NE(result.err.find("  or:  talvexupdate-cli dump FILE [--second] [--segment SS] [--page PP] [--raw]\n"),
                 std::string::npos);
     }
   }
@@ -87,7 +87,7 @@ TEST(CliUsage, UsageErrorsExit64WithAUsageLine) {
 TEST(CliUsage, HelpAndVersion) {
   const auto help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: talvexupdate-cli info FILE [--json]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: talvexupdate-cli info FILE [--json]\n", 0), 0u);
   EXPECT_NE(help.out.find("64 usage error"), std::string::npos);
   const auto version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -95,7 +95,7 @@ TEST(CliUsage, HelpAndVersion) {
   const auto command = Cli({"demo", "--help"});
   EXPECT_EQ(command.status, 0);
   EXPECT_EQ(command.out,
-            "usage: talvexupdate-cli demo [FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]\n"
+            "Usage: talvexupdate-cli demo [FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]\n"
             "Update a simulated device from FILE (the bundled device sample by default) and compare its image\n");
 }
 

@@ -101,7 +101,7 @@ TEST(CliRecords, RangeOptions) {
     EXPECT_EQ(result.status, c.status) << c.options[0];
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), c.lines) << c.options[0];
     if (c.status == 64) {
-      EXPECT_NE(result.err.find("usage: talvexupdate-cli records FILE [--from N] [--count M]\n"), std::string::npos);
+      EXPECT_NE(result.err.find("Usage: talvexupdate-cli records FILE [--from N] [--count M]\n"), std::string::npos);
     }
   }
 }
