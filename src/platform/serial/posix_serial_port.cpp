@@ -63,10 +63,10 @@ std::string GroupOf(const struct stat& info) {
 uint32_t RequestLowLatency(int fd, bool& changed) {
   changed = false;
   serial_struct info{};
-  if (ioctl(fd, TIOCGSERIAL, &info) != 0) return static_cast<uint32_t>(errno);
+  if (ioctl(fd, TIOCGSERIAL, &info) != 0) return SystemError(errno);
   if ((info.flags & ASYNC_LOW_LATENCY) != 0) return 0;
   info.flags |= ASYNC_LOW_LATENCY;
-  if (ioctl(fd, TIOCSSERIAL, &info) != 0) return static_cast<uint32_t>(errno);
+  if (ioctl(fd, TIOCSSERIAL, &info) != 0) return SystemError(errno);
   changed = true;
   return 0;
 }

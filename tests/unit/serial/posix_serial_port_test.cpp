@@ -97,7 +97,7 @@ class PosixPortOnPty : public ::testing::Test {
 
 // Every test here runs on a port whose driver refused low-latency mode.
 TEST_F(PosixPortOnPty, APseudoTerminalRefusesLowLatencyModeAndOpensAllTheSame) {
-  EXPECT_EQ(lowLatencyError, static_cast<uint32_t>(ENOTTY));
+  EXPECT_EQ(lowLatencyError, platform::SystemError(ENOTTY));
   EXPECT_TRUE(port);
 }
 
