@@ -110,6 +110,15 @@ void Application::OnDropFiles(const std::vector<std::string>& paths) {
   if (!paths.empty()) OpenDocumentFile(paths.front());
 }
 
+bool Application::OnShellOpen(const std::string& path) {
+  // A path typed relative to the folder the program started in is kept whole,
+  // as the file dialog gives it, so that the recent-file list opens it from anywhere.
+  if (path.empty()) return false;
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(path, error);
+  return OpenDocumentFile(error ? path : whole.lexically_normal().string());
+}
+
 void Application::UpdateFrameTitle() {
   if (m_pMainWnd != nullptr)
     m_pMainWnd->UpdateFrameTitle(m_strDocTitle, m_docTemplate.GetDocString(DocumentTemplate::kWindowTitle));

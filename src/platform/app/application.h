@@ -48,7 +48,7 @@ class Application : public CommandTarget {
   void OnDropFiles(const std::vector<std::string>& paths);
   // The desktop's request to open a document of the registered type: the same
   // gated open as File > Open after its dialog. True when loaded.
-  bool OnShellOpen(const std::string& path) { return OpenDocumentFile(path); }
+  bool OnShellOpen(const std::string& path);
 
   const std::string& DocumentTitle() const { return m_strDocTitle; }
   const std::string& DocumentPath() const { return m_strPathName; }

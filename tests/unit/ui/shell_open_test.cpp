@@ -54,6 +54,15 @@ TEST_F(StartUp, TheShellsOpenRequestLoadsItsFileAsFileOpenDoes) {
             "device.hex");
 }
 
+TEST_F(StartUp, ARelativePathIsOpenedAndRememberedWhole) {
+  const std::string relative = std::filesystem::relative(Sample("device.hex")).string();
+  ASSERT_NE(relative.front(), '/');
+  ASSERT_TRUE(Start({"--shell-open", relative}));
+  EXPECT_EQ(app.GetDocument()->GetFileName(), "device.hex");
+  EXPECT_EQ(app.RecentFiles().Paths(),
+            std::vector<std::string>{std::filesystem::path(Sample("device.hex")).lexically_normal().string()});
+}
+
 TEST_F(StartUp, AShellRequestThatDoesNotLoadLeavesTheProgramRunningEmpty) {
   host.ExpectMessageBox("Failed to open document.");
   ASSERT_TRUE(Start({"--shell-open", Sample("no-such-file.hex")}));
