@@ -31,16 +31,19 @@ void WritePage(std::ostream& out, int segment, int page, const uint8_t* bytes) {
 
 int RunDump(CliContext& ctx, const std::vector<std::string>& args) {
   CliArgs parsed;
-  if (const int status =
-          LoadFileArgument(ctx, kDumpCommand, args, {"--second", "--raw"}, {"--segment", "--page"}, parsed);
-      status != kExitOk)
-    return status;
   int segment = 0xFF;
   int page = -1;
-  if (parsed.values.count("--segment") != 0 && !ParseHexByte(parsed.values["--segment"], segment))
-    return UsageError(ctx, kDumpCommand, "--segment needs one or two hexadecimal digits");
-  if (parsed.values.count("--page") != 0 && !ParseHexByte(parsed.values["--page"], page))
-    return UsageError(ctx, kDumpCommand, "--page needs one or two hexadecimal digits");
+  const auto checkOptions = [&](const CliArgs& p) -> std::string {
+    if (p.values.count("--segment") != 0 && !ParseHexByte(p.values.at("--segment"), segment))
+      return "--segment needs one or two hexadecimal digits";
+    if (p.values.count("--page") != 0 && !ParseHexByte(p.values.at("--page"), page))
+      return "--page needs one or two hexadecimal digits";
+    return {};
+  };
+  if (const int status = LoadFileArgument(ctx, kDumpCommand, args, {"--second", "--raw"}, {"--segment", "--page"},
+                                          parsed, checkOptions);
+      status != kExitOk)
+    return status;
 
   const bool second = parsed.flags.count("--second") != 0;
   const std::string& name = ctx.doc.GetFileName();

@@ -34,14 +34,19 @@ std::string RecordLine(const OVHexFile& node) {
 
 int RunRecords(CliContext& ctx, const std::vector<std::string>& args) {
   CliArgs parsed;
-  if (const int status = LoadFileArgument(ctx, kRecordsCommand, args, {}, {"--from", "--count"}, parsed); status != kExitOk)
-    return status;
   long long from = 1;
-  long long count = ctx.doc.GetRecordCount();
-  if (parsed.values.count("--from") != 0 && (!ParseCount(parsed.values["--from"], from) || from < 1))
-    return UsageError(ctx, kRecordsCommand, "--from needs a record number of 1 or more");
-  if (parsed.values.count("--count") != 0 && !ParseCount(parsed.values["--count"], count))
-    return UsageError(ctx, kRecordsCommand, "--count needs a number of records");
+  long long count = -1;  // all
+  const auto checkOptions = [&](const CliArgs& p) -> std::string {
+    if (p.values.count("--from") != 0 && (!ParseCount(p.values.at("--from"), from) || from < 1))
+      return "--from needs a record number of 1 or more";
+    if (p.values.count("--count") != 0 && !ParseCount(p.values.at("--count"), count))
+      return "--count needs a number of records";
+    return {};
+  };
+  if (const int status = LoadFileArgument(ctx, kRecordsCommand, args, {}, {"--from", "--count"}, parsed, checkOptions);
+      status != kExitOk)
+    return status;
+  if (count < 0) count = ctx.doc.GetRecordCount();
   if (from > ctx.doc.GetRecordCount())
     return UsageError(ctx, kRecordsCommand,
                       "record " + std::to_string(from) + " does not exist; the file has " +

@@ -50,11 +50,15 @@ int UsageError(CliContext& ctx, const CliCommand& command, const std::string& pr
 }
 
 int LoadFileArgument(CliContext& ctx, const CliCommand& command, const std::vector<std::string>& args,
-                     const std::set<std::string>& flags, const std::set<std::string>& valued, CliArgs& parsed) {
+                     const std::set<std::string>& flags, const std::set<std::string>& valued, CliArgs& parsed,
+                     const CliOptionCheck& checkOptions) {
   std::string error;
   if (!ParseCliArgs(args, flags, valued, parsed, error)) return UsageError(ctx, command, error);
   if (parsed.positional.size() != 1)
     return UsageError(ctx, command, parsed.positional.empty() ? "missing FILE" : "one FILE only");
+  if (checkOptions) {
+    if (const std::string problem = checkOptions(parsed); !problem.empty()) return UsageError(ctx, command, problem);
+  }
   return LoadDocument(ctx, parsed.positional[0]) ? kExitOk : kExitNoFile;
 }
 

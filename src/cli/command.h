@@ -2,6 +2,7 @@
 // What every command of talvexupdate-cli shares: its context, its table
 // entry, argument parsing and the document load.
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -58,10 +59,14 @@ int UsageError(CliContext& ctx, const CliCommand& command, const std::string& pr
 // The document's own load of path, after what was written so far. A file that
 // cannot be opened is named with the system's reason after the box's text.
 bool LoadDocument(CliContext& ctx, const std::string& path);
-// Parses args expecting exactly one FILE and loads it through the document's
-// own load; returns kExitOk, kExitUsage or kExitNoFile (its message already shown).
+// Checks a command's option values; returns the problem, or "" when they are usable.
+using CliOptionCheck = std::function<std::string(const CliArgs&)>;
+// Parses args expecting exactly one FILE, checks the options' values (a usage
+// error comes before any load) and loads FILE through the document's own load;
+// returns kExitOk, kExitUsage or kExitNoFile (its message already shown).
 int LoadFileArgument(CliContext& ctx, const CliCommand& command, const std::vector<std::string>& args,
-                     const std::set<std::string>& flags, const std::set<std::string>& valued, CliArgs& parsed);
+                     const std::set<std::string>& flags, const std::set<std::string>& valued, CliArgs& parsed,
+                     const CliOptionCheck& checkOptions = {});
 // The primary or second memory map, built under a progress run as the form does; nullptr when out of memory.
 OVMemMap* BuildMemMap(CliContext& ctx, bool second);
 // A decimal number of 0 or more; false for anything else.

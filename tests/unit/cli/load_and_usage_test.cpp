@@ -61,6 +61,13 @@ TEST(CliUsage, UsageErrorsExit64WithAUsageLine) {
       {{"info", file, "--json=1"}, "talvexupdate-cli: unknown option --json=1\nUsage: talvexupdate-cli info FILE [--json]\n"},
       {{"records", file, "--count"},
        "talvexupdate-cli: option --count needs a value\nUsage: talvexupdate-cli records FILE [--from N] [--count M]\n"},
+      // Usage is checked before the file is loaded: a missing file does not hide a bad option.
+      {{"records", "/nonexistent.hex", "--from", "x"},
+       "talvexupdate-cli: --from needs a record number of 1 or more\nUsage: talvexupdate-cli records FILE [--from N] "
+       "[--count M]\n"},
+      {{"dump", "/nonexistent.hex", "--page", "1G"},
+       "talvexupdate-cli: --page needs one or two hexadecimal digits\nUsage: talvexupdate-cli dump FILE [--second] "
+       "[--segment SS] [--page PP] [--raw]\n"},
       {{"flash", file}, "talvexupdate-cli: unknown command 'flash'\n"},
       {{"--help", "info"}, "talvexupdate-cli: unknown command '--help'\n"},
       {{}, nullptr},
