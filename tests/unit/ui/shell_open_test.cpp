@@ -12,29 +12,12 @@ namespace {
 using uitest::ProgramTest;
 using uitest::Sample;
 
-class StartUp : public ::testing::Test {
+class StartUp : public uitest::UnstartedProgramTest {
  protected:
-  void SetUp() override {
-    platform::SetHost(&host);
-    host.SetFailureHandler([](const std::string& failure) { ADD_FAILURE() << failure; });
-    settingsPath = std::filesystem::path(::testing::TempDir()) /
-                   (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini");
-    std::filesystem::remove(settingsPath);
-    app.SetSettingsPath(settingsPath);
-  }
-  void TearDown() override {
-    for (const std::string& left : host.Leftovers()) ADD_FAILURE() << left;
-    platform::SetHost(nullptr);
-  }
   bool Start(const std::vector<std::string>& args) {
     app.SetCommandLine(ParseProgramCommandLine(args));
     return app.InitInstance();
   }
-
-  platform::HeadlessHost host;
-  MainWindows windows;
-  COVUpdateApp app{windows};
-  std::filesystem::path settingsPath;
 };
 
 TEST_F(StartUp, ABareFileOnTheCommandLineOpensNothing) {

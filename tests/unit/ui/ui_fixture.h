@@ -31,7 +31,9 @@ class PumpingHost : public platform::HeadlessHost {
   std::function<void(int)> onPump;
 };
 
-class ProgramTest : public ::testing::Test {
+// The application object on the headless host with a settings file of the
+// test's own, not started yet.
+class UnstartedProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetHost(&host);
@@ -40,16 +42,28 @@ class ProgramTest : public ::testing::Test {
                    (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini");
     std::filesystem::remove(settingsPath);
     app.SetSettingsPath(settingsPath);
+  }
+  void TearDown() override {
+    for (const std::string& left : host.Leftovers()) ADD_FAILURE() << left;
+    platform::SetHost(nullptr);
+  }
+
+  PumpingHost host;
+  MainWindows windows;
+  COVUpdateApp app{windows};
+  std::filesystem::path settingsPath;
+};
+
+class ProgramTest : public UnstartedProgramTest {
+ protected:
+  void SetUp() override {
+    UnstartedProgramTest::SetUp();
     ASSERT_TRUE(app.InitInstance());
     doc = app.GetDocument();
     frame = dynamic_cast<CMainFrame*>(app.GetFrame());
     view = dynamic_cast<COVUpdateView*>(app.GetView());
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(view, nullptr);
-  }
-  void TearDown() override {
-    for (const std::string& left : host.Leftovers()) ADD_FAILURE() << left;
-    platform::SetHost(nullptr);
   }
 
   platform::Control& Item(int id) const { return *view->GetDlgItem(id); }
@@ -63,10 +77,6 @@ class ProgramTest : public ::testing::Test {
   }
   std::string Log() const { return doc->m_logView.Text(); }
 
-  PumpingHost host;
-  MainWindows windows;
-  COVUpdateApp app{windows};
-  std::filesystem::path settingsPath;
   COVUpdateDoc* doc = nullptr;
   CMainFrame* frame = nullptr;
   COVUpdateView* view = nullptr;
