@@ -26,6 +26,9 @@ const char* const kDictionary[] = {
     "HardwareVersionRange", "HardwareVersionList", "FirmwareVersion", "AuxiliaryVersion", "DeviceType", "Display",
     "VJV", "ZZZ", "VWT", "J1 ", "AA", "A", "~~", "\x7f\x7f", "\xff", "0", "1", "20", "21", "-1", "99999999999",
     ":00000001FF", ":0200000400FFFB", ":020000021000EC", ":10FFF800", ":FF000000", "00000001", "FF",
+    // The device's bytes: answers, verdicts, lead bytes, counts at the signed limit.
+    "\xFA", "\xF4", "\xF5", "\xF6", "\xF7", "\xF8", "\xFE", "\x1C", "\xC3", "\xC4", "\xC7", "\xC8",
+    "\x7F", "\x80", "\xFA\xF4", "\xFA\xFA\xF4",
 };
 
 // The standard engine, seeded: the same inputs on every machine and run.
