@@ -1,7 +1,8 @@
 // Runs a fuzz target without libFuzzer, deterministically: the seed files,
 // then a fixed-seed sequence of mutated and random inputs made from them.
 // Linked with each target for the tests (any compiler, any sanitizer).
-//   <target>-mutations [--inputs N] [--seed S] FILE_OR_DIR...
+//   <target>-mutations [--inputs N] [--seed S] [--regressions DIR] FILE_OR_DIR...
+// The regressions directory (kept crashing inputs) may not exist yet: then it adds nothing.
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,9 @@ const char* const kDictionary[] = {
     "HardwareVersionRange", "HardwareVersionList", "FirmwareVersion", "AuxiliaryVersion", "DeviceType", "Display",
     "VJV", "ZZZ", "VWT", "J1 ", "AA", "A", "~~", "\x7f\x7f", "\xff", "0", "1", "20", "21", "-1", "99999999999",
     ":00000001FF", ":0200000400FFFB", ":020000021000EC", ":10FFF800", ":FF000000", "00000001", "FF",
+    // The device's bytes: answers, verdicts, lead bytes, counts at the signed limit.
+    "\xFA", "\xF4", "\xF5", "\xF6", "\xF7", "\xF8", "\xFE", "\x1C", "\xC3", "\xC4", "\xC7", "\xC8",
+    "\x7F", "\x80", "\xFA\xF4", "\xFA\xFA\xF4",
 };
 
 // The standard engine, seeded: the same inputs on every machine and run.
@@ -95,22 +99,27 @@ int main(int argc, char** argv) {
   long inputs = 3000;
   uint64_t seed = 1;
   std::vector<std::string> seeds;
+  auto addDirectory = [&seeds](const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());  // the order must not depend on the directory
+    for (const auto& file : files) seeds.push_back(ReadFile(file));
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--inputs" && i + 1 < argc) {
+    if (arg == "--regressions" && i + 1 < argc) {
+      if (std::filesystem::is_directory(argv[++i])) addDirectory(argv[i]);
+    } else if (arg == "--inputs" && i + 1 < argc) {
       inputs = std::strtol(argv[++i], nullptr, 10);
     } else if (arg == "--seed" && i + 1 < argc) {
       seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (std::filesystem::is_directory(arg)) {
-      std::vector<std::filesystem::path> files;
-      for (const auto& entry : std::filesystem::directory_iterator(arg))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-      std::sort(files.begin(), files.end());  // the order must not depend on the directory
-      for (const auto& file : files) seeds.push_back(ReadFile(file));
+      addDirectory(arg);
     } else if (std::filesystem::is_regular_file(arg)) {
       seeds.push_back(ReadFile(arg));
     } else {
-      std::fprintf(stderr, "usage: %s [--inputs N] [--seed S] FILE_OR_DIR...\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--inputs N] [--seed S] [--regressions DIR] FILE_OR_DIR...\n", argv[0]);
       return 64;
     }
   }

@@ -9,24 +9,18 @@
 #include "update/block_pass.h"
 #include "update/upload_session.h"
 #include "update/upload_workers.h"
+#include "update/verification_prelude.h"
+
+namespace upload {
 
 namespace {
-constexpr int kRestartWaitReads = 10;
 constexpr size_t kHeaderBytes = 9;
-
-std::string_view VersionText(const char (&field)[4]) { return {field, strnlen(field, sizeof field)}; }
-
-// "4L1" compared byte by byte: a version that sorts before it (a device or file of
-// an older generation) means no verification; "?" (unknown) sorts after it.
-bool WantsVerification(const COVUpdateDoc& doc) {
-  constexpr std::string_view kFirstVerifying = "4L1";
-  return !(kFirstVerifying > VersionText(doc.m_szFileFirmware)) && !(kFirstVerifying > VersionText(doc.m_szDevFirmware));
-}
+}  // namespace
 
 // The device restarts and asks to be handshaken again: its information packet is
 // read (only the 16-byte block is kept, and only when it arrived whole), anything
 // left of it dropped, and 0xFA tells it that the image follows again.
-bool VerificationPrelude(upload::UploadSession& session) {
+bool VerificationPrelude(UploadSession& session) {
   COVUpdateDoc& doc = session.Document();
   if (!session.WriteByte(devcode::kRequestInfo)) return false;
   uint8_t lead = 0;
@@ -51,6 +45,20 @@ bool VerificationPrelude(upload::UploadSession& session) {
   return session.WriteByte(devcode::kGoOn);
 }
 
+}  // namespace upload
+
+namespace {
+constexpr int kRestartWaitReads = 10;
+
+std::string_view VersionText(const char (&field)[4]) { return {field, strnlen(field, sizeof field)}; }
+
+// "4L1" compared byte by byte: a version that sorts before it (a device or file of
+// an older generation) means no verification; "?" (unknown) sorts after it.
+bool WantsVerification(const COVUpdateDoc& doc) {
+  constexpr std::string_view kFirstVerifying = "4L1";
+  return !(kFirstVerifying > VersionText(doc.m_szFileFirmware)) && !(kFirstVerifying > VersionText(doc.m_szDevFirmware));
+}
+
 bool RunVerification(upload::UploadSession& session, upload::PassPlan plan) {
   OVTransferCounters& counters = session.Document().m_transfer;
   counters.verificationRun = true;
@@ -58,7 +66,7 @@ bool RunVerification(upload::UploadSession& session, upload::PassPlan plan) {
     session.Progress(1360 - 136 * i, "Need to verify, please wait for a moment");
     if (!session.DiscardRead()) return false;
   }
-  if (!VerificationPrelude(session)) return false;
+  if (!upload::VerificationPrelude(session)) return false;
   plan.verb = "Verifying";
   counters.verificationCompleted = upload::RunPass(session, plan) && session.WriteRestart();
   return counters.verificationCompleted;

@@ -36,10 +36,11 @@ std::string CompletedText(int delivered) {
 enum class LineAnswer { Accepted, Resend, Ended, Abandoned };
 
 // Reads until the device answers the line with one of its three codes. Silence
-// asks the operator every 20 reads whether to give up, and Cancel is honoured
-// between reads, so a device that never answers cannot hold the program.
+// and stray bytes alike let the UI run and ask the operator every 20 reads
+// whether to give up, and Cancel is honoured between reads, so a device that
+// never answers, or keeps sending noise, cannot hold the program.
 LineAnswer AwaitLineAnswer(platform::SerialPort& port, MainFormLink* form) {
-  unsigned silentReads = 0;
+  unsigned unansweredReads = 0;
   for (;;) {
     if (form != nullptr && form->m_bCancel.load()) return LineAnswer::Abandoned;
     uint8_t answer = 0x20;
@@ -52,10 +53,9 @@ LineAnswer AwaitLineAnswer(platform::SerialPort& port, MainFormLink* form) {
       if (answer == devcode::kAck) return LineAnswer::Accepted;
       if (answer == devcode::kBadChecksum) return LineAnswer::Resend;
       if (answer == devcode::kNoPacket) return LineAnswer::Ended;
-      continue;
     }
     if (platform::Host* host = platform::GetHost(); host != nullptr && host->IsUiThread()) host->PumpEvents();
-    if (++silentReads % serial::kPromptEvery == 0 &&
+    if (++unansweredReads % serial::kPromptEvery == 0 &&
         platform::MessageBox(serial::kNotRespondingPrompt, platform::Buttons::YesNo) == platform::Answer::Yes)
       return LineAnswer::Abandoned;
   }

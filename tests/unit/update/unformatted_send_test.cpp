@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
              {Answer::No}, {0, 1, 2, 3}, {kPrompt, kCompleted4}, true},
         Case{"SilenceAsksAndStopsWhenTheOperatorCancels", Repeat(Silence(), 20), {Answer::Yes}, {0},
              {kPrompt, kNotCompleted}, false},
+        Case{"NoiseAsksLikeSilence", Repeat(Byte(0x55), 20), {Answer::Yes}, {0}, {kPrompt, kNotCompleted}, false},
         Case{"UnpluggedPortEndsTheSend", {Byte(0xFA), {std::nullopt, true}}, {}, {0, 1},
              {kDisconnected, kNotCompleted}, false}),
     [](const auto& info) { return std::string(info.param.name); });

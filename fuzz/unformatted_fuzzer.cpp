@@ -1,0 +1,54 @@
+// The device's answers to mode 0 (the unformatted send) from the fuzzer's
+// bytes: each text line answered 0xFA, 0xFE, 0x1C, silence or anything else.
+// It runs on the UI thread, so the host must get its turn while the device
+// keeps talking.
+//
+// Beyond not crashing: no more records delivered than the file has, a
+// completed send delivered them all, resends stay within their limit, the
+// progress run is ended and the outcome is told in a box.
+
+#include <memory>
+#include <string_view>
+
+#include "app/update_doc.h"
+#include "device_port.h"
+#include "firmware/archive.h"
+#include "fuzz_target.h"
+#include "update/unformatted_send.h"
+
+namespace {
+
+constexpr std::string_view kFile =
+    ":020000040000FA\n:04000000DEADBEEFC4\n:0400040001020304EE\n:00000001FF\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzdev::FuzzHost& host = fuzzdev::FuzzHost::Get();
+  auto owned = std::make_unique<fuzzdev::DevicePort>(data, size);
+  fuzzdev::DevicePort& port = *owned;
+  port.uiThread = true;
+  const fuzzdev::Control control = port.control();
+  host.Reset(&port, control.yes);
+
+  COVUpdateDoc doc;
+  fuzzdev::FuzzForm form(control.cancelAt);
+  OVMemorySource source(kFile);
+  OVArchive ar(source);
+  FUZZ_CHECK(doc.Serialize(ar, "mode0.hex"));
+  doc.m_hPort = std::move(owned);
+  doc.m_pView = &form;
+
+  const UnformattedSendResult result = SendUnformattedFile(doc);
+
+  const int records = doc.GetRecordCount();
+  FUZZ_CHECK(!form.active);
+  FUZZ_CHECK(host.boxes >= 1);
+  FUZZ_CHECK(result.recordsDelivered >= 0 && result.recordsDelivered <= records);
+  if (result.completed) FUZZ_CHECK(result.recordsDelivered == records);
+  // Each line goes out once and at most three more times.
+  FUZZ_CHECK(result.linesWritten <= 4 * records);
+  FUZZ_CHECK(static_cast<size_t>(result.linesWritten) == port.writes);
+  doc.m_pView = nullptr;
+  return 0;
+}
