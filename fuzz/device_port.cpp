@@ -129,4 +129,14 @@ bool FuzzForm::EndProgress() {
   return was;
 }
 
+DeviceRun StartRun(const uint8_t* data, size_t size, bool onUiThread) {
+  auto owned = std::make_unique<DevicePort>(data, size);
+  DevicePort& port = *owned;
+  port.uiThread = onUiThread;
+  const Control control = port.control();
+  FuzzHost& host = FuzzHost::Get();
+  host.Reset(&port, control.yes);
+  return {std::move(owned), port, control, host};
+}
+
 }  // namespace fuzzdev

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,16 @@ class FuzzHost : public platform::HeadlessHost {
   DevicePort* m_port = nullptr;
   bool m_yes = false;
 };
+
+// One run's device: the port fed from the input (to be handed to the
+// document), its control byte decoded, and the host reset for the run.
+struct DeviceRun {
+  std::unique_ptr<DevicePort> owned;
+  DevicePort& port;
+  Control control;
+  FuzzHost& host;
+};
+DeviceRun StartRun(const uint8_t* data, size_t size, bool onUiThread);
 
 // A progress channel with the form's rules (one run at a time) that checks
 // positions are not negative and presses Cancel at the control's call.

@@ -45,12 +45,7 @@ bool IsToolHandshakeByte(uint8_t byte) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzdev::FuzzHost& host = fuzzdev::FuzzHost::Get();
-  auto owned = std::make_unique<fuzzdev::DevicePort>(data, size);
-  fuzzdev::DevicePort& port = *owned;
-  port.uiThread = true;
-  const fuzzdev::Control control = port.control();
-  host.Reset(&port, control.yes);
+  auto [owned, port, control, host] = fuzzdev::StartRun(data, size, true);
 
   COVUpdateDoc doc;
   fuzzdev::FuzzForm form(control.cancelAt);

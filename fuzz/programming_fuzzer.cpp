@@ -28,11 +28,7 @@ constexpr size_t kRecordFrameBytes = 21;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzdev::FuzzHost& host = fuzzdev::FuzzHost::Get();
-  auto owned = std::make_unique<fuzzdev::DevicePort>(data, size);
-  fuzzdev::DevicePort& port = *owned;
-  const fuzzdev::Control control = port.control();
-  host.Reset(&port, control.yes);
+  auto [owned, port, control, host] = fuzzdev::StartRun(data, size, false);
   if (!control.flagA) port.autoAck = [](const uint8_t*, size_t n) { return n == kRecordFrameBytes; };
 
   COVUpdateDoc doc;

@@ -18,11 +18,7 @@
 #include "update/verification_prelude.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzdev::FuzzHost& host = fuzzdev::FuzzHost::Get();
-  auto owned = std::make_unique<fuzzdev::DevicePort>(data, size);
-  fuzzdev::DevicePort& port = *owned;
-  const fuzzdev::Control control = port.control();
-  host.Reset(&port, control.yes);
+  auto [owned, port, control, host] = fuzzdev::StartRun(data, size, false);
 
   COVUpdateDoc doc;
   fuzzdev::FuzzForm form(control.cancelAt);

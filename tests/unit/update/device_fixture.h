@@ -150,7 +150,7 @@ inline uint8_t Sum(uint8_t lead, const Bytes& body) {
   return static_cast<uint8_t>(sum);
 }
 
-struct PacketSpec {
+struct DevicePacket {
   uint8_t lead = 0xC4;
   std::string serial = "12345678";
   std::string type = "QRa";
@@ -161,27 +161,27 @@ struct PacketSpec {
 };
 
 // The body after the lead byte, without the sum.
-inline Bytes PacketBody(const PacketSpec& spec) {
-  Bytes body = SerialBlock(spec.serial);
-  if (spec.lead == 0xC3) return body;
-  body.push_back(static_cast<uint8_t>(spec.count >= 0 ? spec.count : static_cast<int>(spec.aux.size())));
+inline Bytes PacketBody(const DevicePacket& packet) {
+  Bytes body = SerialBlock(packet.serial);
+  if (packet.lead == 0xC3) return body;
+  body.push_back(static_cast<uint8_t>(packet.count >= 0 ? packet.count : static_cast<int>(packet.aux.size())));
   auto field = [&body](const std::string& text, size_t width) {
     for (size_t i = 0; i < width; ++i) body.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
   };
-  field(spec.type, 3);
-  field(spec.hardware, 2);
-  field(spec.firmware, 3);
-  for (const std::string& value : spec.aux) field(value, 3);
+  field(packet.type, 3);
+  field(packet.hardware, 2);
+  field(packet.firmware, 3);
+  for (const std::string& value : packet.aux) field(value, 3);
   return body;
 }
 
 // The packet with its lead byte and a correct sum (or a wrong one).
-inline Bytes Packet(const PacketSpec& spec, bool withLead = true, bool badSum = false) {
-  Bytes body = PacketBody(spec);
+inline Bytes Packet(const DevicePacket& packet, bool withLead = true, bool badSum = false) {
+  Bytes body = PacketBody(packet);
   Bytes out;
-  if (withLead) out.push_back(spec.lead);
+  if (withLead) out.push_back(packet.lead);
   out.insert(out.end(), body.begin(), body.end());
-  out.push_back(static_cast<uint8_t>(Sum(spec.lead, body) + (badSum ? 1 : 0)));
+  out.push_back(static_cast<uint8_t>(Sum(packet.lead, body) + (badSum ? 1 : 0)));
   return out;
 }
 

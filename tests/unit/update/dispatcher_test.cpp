@@ -62,7 +62,7 @@ TEST_F(DeviceTest, CheckDeviceInformationWithoutAnyDeviceIsAConnectionError) {
 
 TEST_F(DeviceTest, ADeclinedDialogCancelsWithoutASecondAttempt) {
   AgreeToQuestions();
-  port->replies = {Packet(PacketSpec{})};
+  port->replies = {Packet(DevicePacket{})};
   prompt.confirms = {false};
   doc.RunUpdate(kModeDeviceInformation);
   EXPECT_EQ(BoxTexts().back(), kCancelled);
@@ -85,20 +85,20 @@ TEST_F(DeviceTest, AHandshakeWithoutADeviceToAcceptGivesTheControlsBackSilently)
 
 TEST_F(DeviceTest, ADeviceWithoutSerialNumberGetsTheOneEntered) {
   AgreeToQuestions();
-  PacketSpec spec;
-  spec.serial = "";
+  DevicePacket packet;
+  packet.serial = "";
   prompt.serialNumber = "12345678";
-  port->onWrite = [&spec](const Bytes& written) {
-    if (written == Bytes{0x1C}) return Packet(spec);
+  port->onWrite = [&packet](const Bytes& written) {
+    if (written == Bytes{0x1C}) return Packet(packet);
     if (written.size() == 17) return Bytes{0xFA, 0xF4};
     return Bytes{};
   };
   doc.RunUpdate(kModeDeviceInformation);
   ASSERT_EQ(port->writes.size(), 3u);
   EXPECT_EQ(port->writes[1], Bytes{0xFB});
-  Bytes packet = SerialBlock("12345678");
-  packet.push_back(0xA4);
-  EXPECT_EQ(port->writes[2], packet);
+  Bytes serialPacket = SerialBlock("12345678");
+  serialPacket.push_back(0xA4);
+  EXPECT_EQ(port->writes[2], serialPacket);
   EXPECT_EQ(BoxTexts().back(), "Serial Number Sucessfully Programmed.");
   EXPECT_EQ(doc.m_nLastResult, UpdateResult::SerialProgrammed);
   EXPECT_TRUE(form.on["load"]);
@@ -107,7 +107,7 @@ TEST_F(DeviceTest, ADeviceWithoutSerialNumberGetsTheOneEntered) {
 
 TEST_F(DeviceTest, ADeviceWithSerialNumberIsOnlyRead) {
   AgreeToQuestions();
-  port->replies = {Packet(PacketSpec{})};
+  port->replies = {Packet(DevicePacket{})};
   doc.RunUpdate(kModeDeviceInformation);
   EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
   EXPECT_EQ(doc.m_nLastResult, UpdateResult::DeviceChecked);
@@ -128,9 +128,9 @@ TEST_F(DeviceTest, TwoDevicesInARowShareNothing) {
   doc.RunUpdate(kModeDeviceInformation);
   ASSERT_EQ(doc.m_b64kSystem, 1);
 
-  PacketSpec spec;
-  spec.type = "VJV";
-  port->replies = {Packet(spec)};
+  DevicePacket packet;
+  packet.type = "VJV";
+  port->replies = {Packet(packet)};
   doc.RunUpdate(kModeDeviceInformation);
   EXPECT_EQ(doc.m_b64kSystem, 0);
   EXPECT_EQ(doc.m_bDeviceVJV, 1);

@@ -14,13 +14,13 @@ constexpr const char* kNotEnough = "Read Error: Not enough bytes received.";
 TEST_F(DeviceTest, EachLeadByteIsReadConfirmedAndAnswered) {
   for (const uint8_t lead : {0xC3, 0xC4, 0xC5, 0xC7, 0xC8}) {
     SCOPED_TRACE(static_cast<int>(lead));
-    PacketSpec spec;
-    spec.lead = lead;
-    spec.type = "VOV";
-    spec.aux = {"1A0", "2B"};
+    DevicePacket packet;
+    packet.lead = lead;
+    packet.type = "VOV";
+    packet.aux = {"1A0", "2B"};
     doc.ClearDeviceState();
     port->writes.clear();
-    port->replies = {Packet(spec)};
+    port->replies = {Packet(packet)};
     doc.m_nModeByte = 0xFA;
 
     EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
@@ -53,9 +53,9 @@ TEST_F(DeviceTest, EachLeadByteIsReadConfirmedAndAnswered) {
 TEST_F(DeviceTest, ShortPacketClearsAnEarlierDevicesParameters) {
   doc.m_nDevAuxCount = 2;
   std::strcpy(doc.m_szDevAux[0], "9Z9");
-  PacketSpec spec;
-  spec.lead = 0xC3;
-  port->replies = {Packet(spec)};
+  DevicePacket packet;
+  packet.lead = 0xC3;
+  port->replies = {Packet(packet)};
   EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
   EXPECT_EQ(doc.m_nDevAuxCount, 0);
   EXPECT_STREQ(doc.m_szDevAux[0], "?");
@@ -103,8 +103,8 @@ TEST_F(DeviceTest, NoUsableAnswerFailsWithoutAMessage) {
 }
 
 TEST_F(DeviceTest, ABadSumIsToldAndThePacketAskedForAgain) {
-  PacketSpec spec;
-  port->replies = {Packet(spec, true, true), Packet(spec, false)};
+  DevicePacket packet;
+  port->replies = {Packet(packet, true, true), Packet(packet, false)};
   doc.m_nModeByte = 0xFA;
   host.ExpectMessageBox(kChecksum);
   EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
@@ -113,8 +113,8 @@ TEST_F(DeviceTest, ABadSumIsToldAndThePacketAskedForAgain) {
 }
 
 TEST_F(DeviceTest, ThreeReadErrorsInARowEndTheAttempt) {
-  PacketSpec spec;
-  port->replies = {Packet(spec, true, true), Packet(spec, false, true), Packet(spec, false, true)};
+  DevicePacket packet;
+  port->replies = {Packet(packet, true, true), Packet(packet, false, true), Packet(packet, false, true)};
   for (int i = 0; i < 3; ++i) host.ExpectMessageBox(kChecksum);
   EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Failed);
   EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFE, 0xFE, 0xFC}));
@@ -123,10 +123,10 @@ TEST_F(DeviceTest, ThreeReadErrorsInARowEndTheAttempt) {
 }
 
 TEST_F(DeviceTest, CutPacketsAndANegativeCountAreReadErrors) {
-  PacketSpec spec;
-  spec.aux = {"1A0"};
-  const Bytes whole = Packet(spec);
-  PacketSpec negative = spec;
+  DevicePacket packet;
+  packet.aux = {"1A0"};
+  const Bytes whole = Packet(packet);
+  DevicePacket negative = packet;
   negative.count = 0x80;
   struct Case {
     const char* name;
@@ -142,7 +142,7 @@ TEST_F(DeviceTest, CutPacketsAndANegativeCountAreReadErrors) {
     SCOPED_TRACE(c.name);
     host.ClearBoxes();
     port->writes.clear();
-    port->replies = {c.first, Packet(spec, false)};
+    port->replies = {c.first, Packet(packet, false)};
     doc.m_nModeByte = 0xFA;
     host.ExpectMessageBox(c.message);
     EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
@@ -153,9 +153,9 @@ TEST_F(DeviceTest, CutPacketsAndANegativeCountAreReadErrors) {
 }
 
 TEST_F(DeviceTest, TwentyOneParametersAreSummedAndTwentyStored) {
-  PacketSpec spec;
-  for (int i = 0; i < 21; ++i) spec.aux.push_back(std::string(1, static_cast<char>('A' + i)) + "1");
-  port->replies = {Packet(spec)};
+  DevicePacket packet;
+  for (int i = 0; i < 21; ++i) packet.aux.push_back(std::string(1, static_cast<char>('A' + i)) + "1");
+  port->replies = {Packet(packet)};
   EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
   EXPECT_EQ(doc.m_nDevAuxCount, 20);
   EXPECT_STREQ(doc.m_szDevAux[19], "T1");  // a two-character value is stored as such
@@ -180,10 +180,10 @@ TEST_F(DeviceTest, DecisionByteFollowsModeSerialNumberAndAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.confirm);
-    PacketSpec spec;
-    spec.serial = c.serial;
+    DevicePacket packet;
+    packet.serial = c.serial;
     port->writes.clear();
-    port->replies = {Packet(spec)};
+    port->replies = {Packet(packet)};
     prompt.confirms = {c.confirm};
     doc.m_nModeByte = c.mode;
     EXPECT_EQ(doc.RunHandshake(), c.outcome);
@@ -193,7 +193,7 @@ TEST_F(DeviceTest, DecisionByteFollowsModeSerialNumberAndAnswer) {
 }
 
 TEST_F(DeviceTest, ADecisionByteThatCannotBeWrittenFails) {
-  port->replies = {Packet(PacketSpec{})};
+  port->replies = {Packet(DevicePacket{})};
   port->writeFails = {false, true};
   doc.m_nModeByte = 0xFA;
   EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Failed);
@@ -211,7 +211,7 @@ TEST_F(DeviceTest, ADeviceAt9600IsFoundByTheSecondAttempt) {
 }
 
 TEST_F(DeviceTest, ADeclinedDialogIsNotAskedAgainAtTheOtherRate) {
-  port->replies = {Packet(PacketSpec{})};
+  port->replies = {Packet(DevicePacket{})};
   prompt.confirms = {false};
   EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Declined);
   EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 38400}));
