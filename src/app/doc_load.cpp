@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
@@ -45,10 +46,8 @@ bool HasSecondImage(const char (&deviceType)[4]) {
   return std::memcmp(deviceType, "VJV", 3) == 0 || std::memcmp(deviceType, "ZZZ", 3) == 0;
 }
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The system's own separators: Windows paths may use either slash.
+std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 std::unique_ptr<OVHexFile> ReadList(OVArchive& ar, LoadListener& listener) {
   auto first = std::make_unique<OVHexFile>();

@@ -1,8 +1,7 @@
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -52,7 +51,9 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
               "touched by the signal handler");
 
 void OnInterrupt(int) {
-  if (g_interrupts.fetch_add(1) > 0) _exit(128 + SIGINT);
+  if (g_interrupts.fetch_add(1) > 0) std::_Exit(128 + SIGINT);
+  // Windows sets the handler back to the default before calling it.
+  std::signal(SIGINT, OnInterrupt);
   if (g_cancelFlag != nullptr) g_cancelFlag->store(true);
 }
 
@@ -61,13 +62,10 @@ class InterruptAsCancel {
   explicit InterruptAsCancel(std::atomic<bool>& cancel) {
     g_interrupts.store(0);
     g_cancelFlag = &cancel;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &m_previous);
+    m_previous = std::signal(SIGINT, OnInterrupt);
   }
   ~InterruptAsCancel() {
-    sigaction(SIGINT, &m_previous, nullptr);
+    std::signal(SIGINT, m_previous == SIG_ERR ? SIG_DFL : m_previous);
     g_cancelFlag = nullptr;
   }
   InterruptAsCancel(const InterruptAsCancel&) = delete;
@@ -79,7 +77,7 @@ class InterruptAsCancel {
   }
 
  private:
-  struct sigaction m_previous {};
+  void (*m_previous)(int) = SIG_DFL;
 };
 
 const char* TransferOutcomeText(OVTransferCounters::Outcome outcome) {

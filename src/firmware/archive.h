@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/read_only_file.h"
+
 // What the archive reads from. Only the buffer refill reaches it, so a
 // virtual call per 4096 characters is all it costs.
 class OVByteSource {
@@ -45,8 +47,8 @@ class OVFileSource final : public OVByteSource {
   uint64_t GetLength() const override { return m_nLength; }
 
  private:
-  OVFileSource(int fd, uint64_t length) : m_fd(fd), m_nLength(length) {}
-  int m_fd;
+  OVFileSource(std::unique_ptr<platform::ReadOnlyFile> file, uint64_t length);
+  std::unique_ptr<platform::ReadOnlyFile> m_file;
   uint64_t m_nLength;
   uint64_t m_nPosition = 0;
 };

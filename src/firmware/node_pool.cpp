@@ -1,8 +1,8 @@
 #include "firmware/node_pool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+
+#include "platform/memory_pages.h"
 
 namespace {
 constexpr size_t kSlabSize = size_t{2} << 20;  // one huge page
@@ -13,14 +13,12 @@ OVNodePool::OVNodePool(size_t nodeSize)
                   alignof(std::max_align_t)) {}
 
 OVNodePool::~OVNodePool() {
-  for (void* slab : m_slabs) ::munmap(slab, kSlabSize);
+  for (void* slab : m_slabs) platform::FreePages(slab, kSlabSize);
 }
 
 bool OVNodePool::AddSlab() {
-  void* slab = ::mmap(nullptr, kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (slab == MAP_FAILED) return false;
-  // Only a hint: without huge pages the slab is ordinary memory.
-  ::madvise(slab, kSlabSize, MADV_HUGEPAGE);
+  void* slab = platform::AllocatePages(kSlabSize);
+  if (slab == nullptr) return false;
   m_slabs.push_back(slab);
   m_pNext = static_cast<char*>(slab);
   m_pEnd = m_pNext + kSlabSize / m_nNodeSize * m_nNodeSize;
@@ -56,7 +54,7 @@ void OVNodePool::Free(void* node) noexcept {
   // With no node left, the memory goes back to the system, all but one slab
   // kept for the next small file so that loading one is no fresh mapping.
   if (--m_nLive == 0 && !m_slabs.empty()) {
-    for (size_t i = 1; i < m_slabs.size(); ++i) ::munmap(m_slabs[i], kSlabSize);
+    for (size_t i = 1; i < m_slabs.size(); ++i) platform::FreePages(m_slabs[i], kSlabSize);
     m_slabs.resize(1);
     m_pFree = nullptr;
     m_pNext = static_cast<char*>(m_slabs[0]);

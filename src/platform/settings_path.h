@@ -1,6 +1,7 @@
 #pragma once
-// Where the per-user settings file lives. The serial layer reads its [Ports]
-// section; the application keeps its recent-file list in the same file.
+// Where the per-user settings live. The serial layer reads the [Ports] section
+// (POSIX only: Windows names its ports itself); the application keeps its
+// recent-file list there too.
 
 #include <cstddef>
 #include <filesystem>
@@ -11,6 +12,8 @@ namespace platform {
 // $XDG_CONFIG_HOME/TalvexUpdate/TalvexUpdate.ini, or ~/.config/TalvexUpdate/TalvexUpdate.ini
 // when XDG_CONFIG_HOME is unset or not absolute. Empty when no home folder is known.
 // The file is INI text: [Section] lines and key=value lines.
+// On Windows: the registry key HKEY_CURRENT_USER\Software\Quarrow Corporation - OVUpdate\TalvexUpdate,
+// each section a subkey of string values.
 std::filesystem::path UserSettingsPath();
 
 // Settings files are small; anything larger is not one of ours.

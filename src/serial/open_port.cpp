@@ -1,7 +1,6 @@
 #include "serial/open_port.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 
 namespace serial {
@@ -60,17 +59,17 @@ OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
 
 std::string OpenFailureMessage(uint32_t error, const OVLineSettings& line) {
   std::string cause;
-  using platform::SystemError;
-  if (error == SystemError(EINVAL) && line.m_nStopBits == static_cast<int>(platform::StopBits::OneAndHalf)) {
-    cause = "The serial ports of this system do not support 1.5 stop bits.  \nPlease choose 1 or 2 stop bits.";
-  } else if (error == SystemError(EINVAL)) {
-    cause = "The port does not accept the chosen line settings.";
-  } else if (error == SystemError(ENOTTY)) {
-    cause = "The selected device is not a serial port.";
-  } else if (error == SystemError(EIO) || error == SystemError(ENXIO) || error == SystemError(ENODEV)) {
-    cause = "The device went away while the port was being set up (was it unplugged?).";
-  } else {
-    cause = platform::SystemErrorText(error) + ".";
+  switch (platform::ClassifySetupError(error)) {
+    case platform::SetupFailure::UnsupportedSettings:
+      cause = line.m_nStopBits == static_cast<int>(platform::StopBits::OneAndHalf)
+                  ? "The serial ports of this system do not support 1.5 stop bits.  \nPlease choose 1 or 2 stop bits."
+                  : "The port does not accept the chosen line settings.";
+      break;
+    case platform::SetupFailure::NotASerialPort: cause = "The selected device is not a serial port."; break;
+    case platform::SetupFailure::DeviceGone:
+      cause = "The device went away while the port was being set up (was it unplugged?).";
+      break;
+    case platform::SetupFailure::Other: cause = platform::SystemErrorText(error) + "."; break;
   }
   return "The selected serial port could not be set up.  \n\n" + cause + "\n\nError code: " + std::to_string(error);
 }

@@ -1,34 +1,19 @@
 #include "platform/app/worker_thread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 #include <thread>
+
+#include "platform/app/thread_priority.h"
 
 namespace platform {
 
 namespace {
 thread_local WorkerThread* t_current = nullptr;
-
-// Highest is two steps above normal. On Linux a thread's priority is its own nice
-// value; lowering it needs CAP_SYS_NICE or a RLIMIT_NICE that allows it. Where the
-// system refuses, the thread simply runs at normal priority: an update never fails
-// for its priority.
-bool RaisePriority() {
-  const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
-  errno = 0;
-  const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-  if (current == -1 && errno != 0) return false;
-  return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), current - 2) == 0;
-}
 }  // namespace
 
 void RunWorkerThread(WorkerThread* self) {
   t_current = self;
-  if (self->m_requested == ThreadPriority::Highest) self->m_bRaised = RaisePriority();
+  if (self->m_requested == ThreadPriority::Highest) self->m_bRaised = RaiseCurrentThreadPriority();
   self->m_body();
   t_current = nullptr;
   delete self;

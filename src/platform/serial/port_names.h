@@ -11,11 +11,17 @@ struct PortMapping {
   std::string source;  // where the mapping came from, in words
 };
 
-// "COM1" to "COM4" (any case) map to, in this order of precedence: the
+// POSIX: "COM1" to "COM4" (any case) map to, in this order of precedence: the
 // environment variable TALVEXUPDATE_COMn, the key COMn of the [Ports] section
 // of the per-user settings file, /dev/ttyS0 to /dev/ttyS3. An absolute path
 // stands for itself. Any other name stands for no device.
+// Windows: "COMn" (any case, any n) stands for \\.\COMn, and a name that
+// begins with \\.\ for itself; the system knows its ports.
 PortMapping ResolvePortName(const std::string& name);
+
+inline constexpr int kStandardPortCount = 4;
+// n for "COMn" in any case (n from 1 to 999, no leading zero), else 0.
+int ComPortNumber(const std::string& name);
 
 // The names the port selector offers.
 std::vector<std::string> StandardPortNames();
@@ -25,7 +31,8 @@ struct SerialDevice {
   std::string note;  // e.g. the target of a by-id link, or that no UART answers
 };
 
-// /dev/serial/by-id links, then ttyUSB*, ttyACM* and ttyS* devices, each group in natural order.
+// POSIX: /dev/serial/by-id links, then ttyUSB*, ttyACM* and ttyS* devices, each group in natural order.
+// Windows: the serial ports the system lists, in natural order, each with its driver's device name.
 std::vector<SerialDevice> FindSerialDevices();
 
 }  // namespace platform

@@ -89,11 +89,16 @@ std::string AccessDeniedReason(const std::string& path, int error) {
 }
 }  // namespace
 
-std::string SystemErrorText(uint32_t code) {
-  if (code == kErrorFileNotFound) return "The system cannot find the device specified";
-  if (code == kErrorAccessDenied) return "Access is denied";
+std::string NativeErrorText(uint32_t code) {
   if (code >= kSystemErrorBase) return std::system_category().message(static_cast<int>(code - kSystemErrorBase));
   return "Error " + std::to_string(code);
+}
+
+SetupFailure ClassifySetupError(uint32_t code) {
+  if (code == SystemError(EINVAL)) return SetupFailure::UnsupportedSettings;
+  if (code == SystemError(ENOTTY)) return SetupFailure::NotASerialPort;
+  if (code == SystemError(EIO) || code == SystemError(ENXIO) || code == SystemError(ENODEV)) return SetupFailure::DeviceGone;
+  return SetupFailure::Other;
 }
 
 std::optional<speed_t> SpeedForBaud(uint32_t baudRate) {

@@ -1,6 +1,6 @@
 #pragma once
-// A serial port opened exclusively by name. The POSIX implementation lives
-// beside this header; a Win32 one can follow behind the same interface.
+// A serial port opened exclusively by name. The POSIX and Win32
+// implementations live beside this header.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,16 @@ namespace platform {
 // The system's error codes as the program reads them.
 inline constexpr uint32_t kErrorFileNotFound = 2;  // no such device
 inline constexpr uint32_t kErrorAccessDenied = 5;  // in use, or no permission
-// Every other failure is the system's error number n reported as
+// POSIX: every other failure is the system's error number n reported as
 // kSystemErrorBase + n: POSIX numbers collide with the two codes above (EIO is
 // 5), and a line that hung up must not read as a port in use.
+// Windows: the system's own codes, which are the two above where they apply.
 inline constexpr uint32_t kSystemErrorBase = 1000;
 constexpr uint32_t SystemError(int number) { return kSystemErrorBase + static_cast<uint32_t>(number); }
+
+// What a failure to set up an open port means, for the message the operator sees.
+enum class SetupFailure { UnsupportedSettings, NotASerialPort, DeviceGone, Other };
+SetupFailure ClassifySetupError(uint32_t code);
 
 enum class Parity { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
 enum class StopBits { One = 0, OneAndHalf = 1, Two = 2 };
@@ -74,7 +79,9 @@ struct PortOpenResult {
 // time-outs, asking the driver for low-latency mode. Its settings stay as the driver had them until SetState.
 PortOpenResult OpenSerialPort(const std::string& name);
 
-// The system's wording for one of the codes above.
+// The wording for one of the codes above: the same for 2 and 5 on every
+// system, the system's own for the others (NativeErrorText).
 std::string SystemErrorText(uint32_t code);
+std::string NativeErrorText(uint32_t code);
 
 }  // namespace platform

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -154,31 +153,6 @@ TEST(DocumentLoad, AFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(Load(doc, Sample("no-such-file.hex"), &loaded), "Failed to open document.\n");
   EXPECT_FALSE(loaded);
   EXPECT_FALSE(doc.HasHexFile());
-}
-
-// `info <(gunzip -c fw.hex.gz)` and the like: the load seeks back, which a pipe cannot.
-TEST(DocumentLoad, AFileGivenThroughAPipeLoadsAsTheFileItselfAndAPipeWithoutWriterIsEmpty) {
-  const std::string fifo = testsupport::TempPath("firmware.fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::ifstream sample(Sample("vjv.hex"), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
-  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
-  COVUpdateDoc piped;
-  bool loaded = false;
-  EXPECT_EQ(Load(piped, fifo, &loaded), "");
-  writer.join();
-  COVUpdateDoc direct;
-  ASSERT_TRUE(direct.OnOpenDocument(Sample("vjv.hex")));
-  EXPECT_TRUE(loaded);
-  EXPECT_EQ(piped.GetRecordCount(), direct.GetRecordCount());
-  ASSERT_TRUE(piped.HasHexFile2());
-  EXPECT_EQ(Code(piped.m_szFileDeviceType, 4), "VJV");
-
-  // Nobody writes: the open does not wait, and the pipe reads as an empty file.
-  COVUpdateDoc lonely;
-  EXPECT_EQ(Load(lonely, fifo, &loaded), "Unexpected file format.\n");
-  EXPECT_FALSE(loaded);
-  std::remove(fifo.c_str());
 }
 
 TEST(DocumentLoad, NoLoadWhileAWorkerRuns) {

@@ -1,16 +1,19 @@
 #include "platform/serial/posix_serial_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "serial/open_port.h"
 #include "serial_test_support.h"
+#include "support/pty.h"
 
 namespace {
 
-using serialtest::Pty;
+using testsupport::Pty;
 
 struct FramingCase {
   const char* name;

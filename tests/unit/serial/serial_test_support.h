@@ -1,10 +1,6 @@
 #pragma once
-// Test doubles for the serial layer: a pseudo-terminal, a scripted port, a host
-// that answers message boxes from a script and a main form that records.
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
+// Test doubles for the serial layer: a scripted port, a host that answers
+// message boxes from a script and a main form that records.
 
 #include <deque>
 #include <functional>
@@ -13,14 +9,11 @@
 #include <vector>
 
 #include "core/main_form_link.h"
-#include "support/pty.h"
 #include "platform/app/headless_host.h"
 #include "platform/host.h"
 #include "platform/serial/serial_port.h"
 
 namespace serialtest {
-
-using testsupport::Pty;
 
 // A port whose every read answers from a script; writes are recorded.
 class ScriptedPort : public platform::SerialPort {

@@ -1,15 +1,18 @@
 #include "serial/open_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <cerrno>
 
 #include "serial_test_support.h"
+#include "support/pty.h"
 
 namespace {
 
-using serialtest::Pty;
+using testsupport::Pty;
 
 // The test's own descriptor on the slave, opened before the port takes it exclusively.
 class OpenPortTest : public ::testing::Test {

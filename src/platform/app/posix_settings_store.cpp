@@ -1,11 +1,10 @@
-#include "platform/app/settings_store.h"
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "platform/app/settings_store.h"
 #include "platform/settings_path.h"
 
 namespace platform {

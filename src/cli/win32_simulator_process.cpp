@@ -1,0 +1,11 @@
+// The simulator plays the device on a pseudo-terminal, which Windows does not
+// have: there it never starts, and the demonstration says it was not found.
+#include "cli/simulator_process.h"
+
+SimulatorProcess::SimulatorProcess(const std::string&, std::vector<std::string>) {}
+
+SimulatorProcess::~SimulatorProcess() = default;
+
+int SimulatorProcess::Stop() { return m_status; }
+
+std::string FindSimulatorProgram() { return {}; }

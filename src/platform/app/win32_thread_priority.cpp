@@ -1,0 +1,9 @@
+#include <windows.h>
+
+#include "platform/app/thread_priority.h"
+
+namespace platform {
+
+bool RaiseCurrentThreadPriority() { return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST) != 0; }
+
+}  // namespace platform
