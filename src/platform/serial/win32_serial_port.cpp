@@ -25,9 +25,27 @@ bool IsDeviceGone(DWORD code) {
   }
 }
 
+// The driver is meant to refuse a second opener, but not every one does (an
+// emulated port, some adapters' drivers): a named mutex per port excludes our
+// own second opener all the same, as flock does on POSIX.
+HANDLE ClaimPort(const std::string& path) {
+  std::string name = "Local\\TalvexUpdate-port-";
+  for (char c : path) name += c == '\\' ? '_' : c;
+  const HANDLE claim = CreateMutexA(nullptr, FALSE, name.c_str());
+  if (claim != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(claim);
+    return nullptr;
+  }
+  return claim;
+}
+
+std::string InUseReason(const std::string& name) {
+  return "Access to " + name + " was denied: another program holds the port open.";
+}
+
 class Win32SerialPort final : public SerialPort {
  public:
-  explicit Win32SerialPort(HANDLE handle) : m_handle(handle) {}
+  Win32SerialPort(HANDLE handle, HANDLE claim) : m_handle(handle), m_claim(claim) {}
   ~Win32SerialPort() override { Close(); }
   Win32SerialPort(const Win32SerialPort&) = delete;
   Win32SerialPort& operator=(const Win32SerialPort&) = delete;
@@ -124,10 +142,13 @@ class Win32SerialPort final : public SerialPort {
     if (m_handle == INVALID_HANDLE_VALUE) return;
     CloseHandle(m_handle);
     m_handle = INVALID_HANDLE_VALUE;
+    if (m_claim != nullptr) CloseHandle(m_claim);
+    m_claim = nullptr;
   }
 
  private:
   HANDLE m_handle;
+  HANDLE m_claim;
   PortTimeouts m_timeouts;
 };
 }  // namespace
@@ -171,7 +192,7 @@ PortOpenResult OpenSerialPort(const std::string& name) {
       // Some systems say a port in use is shared by another, rather than denied.
       case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION:
         result.error = kErrorAccessDenied;
-        result.reason = "Access to " + name + " was denied: another program holds the port open.";
+        result.reason = InUseReason(name);
         break;
       default:
         result.error = code;
@@ -179,7 +200,14 @@ PortOpenResult OpenSerialPort(const std::string& name) {
     }
     return result;
   }
-  result.port = std::make_unique<Win32SerialPort>(handle);
+  const HANDLE claim = ClaimPort(mapping.path);
+  if (claim == nullptr) {
+    CloseHandle(handle);
+    result.error = kErrorAccessDenied;
+    result.reason = InUseReason(name);
+    return result;
+  }
+  result.port = std::make_unique<Win32SerialPort>(handle, claim);
   result.port->SetTimeouts(PortTimeouts{});
   return result;
 }
