@@ -1,6 +1,3 @@
-#include <filesystem>
-#include <system_error>
-
 #include "cli/command.h"
 #include "platform/serial/port_names.h"
 
@@ -22,9 +19,7 @@ int RunPorts(CliContext& ctx, const std::vector<std::string>& args) {
 
   for (const std::string& name : platform::StandardPortNames()) {
     const platform::PortMapping mapping = platform::ResolvePortName(name);
-    std::error_code ec;
-    // Follows links, so a by-id link whose adapter is unplugged counts as missing.
-    const bool exists = std::filesystem::exists(mapping.path, ec);
+    const bool exists = platform::DeviceExists(mapping.path);
     ctx.out << name << " -> " << mapping.path << " (" << mapping.source << "): " << (exists ? "exists" : "missing")
             << "\n";
   }

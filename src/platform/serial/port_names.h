@@ -23,6 +23,10 @@ inline constexpr int kStandardPortCount = 4;
 // n for "COMn" in any case (n from 1 to 999, no leading zero), else 0.
 int ComPortNumber(const std::string& name);
 
+// Whether the device a mapping names is there now (a link whose adapter was
+// unplugged, or a COM name the system does not know, is not).
+bool DeviceExists(const std::string& path);
+
 // The names the port selector offers.
 std::vector<std::string> StandardPortNames();
 

@@ -92,6 +92,11 @@ PortMapping ResolvePortName(const std::string& name) {
   return {"/dev/ttyS" + std::to_string(number - 1), "default"};
 }
 
+bool DeviceExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec);
+}
+
 std::vector<SerialDevice> FindSerialDevices() {
   std::vector<SerialDevice> devices;
   std::error_code ec;

@@ -17,6 +17,12 @@ PortMapping ResolvePortName(const std::string& name) {
   return {kDevicePrefix + std::string("COM") + std::to_string(number), "system"};
 }
 
+bool DeviceExists(const std::string& path) {
+  if (path.rfind(kDevicePrefix, 0) != 0) return false;
+  char target[1024];
+  return QueryDosDeviceA(path.substr(4).c_str(), target, sizeof target) != 0;
+}
+
 // The system's list of serial ports: the values of HARDWARE\DEVICEMAP\SERIALCOMM,
 // each a driver's device name with the port name as its data.
 std::vector<SerialDevice> FindSerialDevices() {
