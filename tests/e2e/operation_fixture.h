@@ -45,6 +45,74 @@ enum class Operator {
   RefusesCompatibility, // No to the dialog's compatibility question
 };
 
+// What each column's worker needs: the file, the device that takes it without
+// questions, and the button (mode) that starts it.
+enum class Worker {
+  Device,                // SendDeviceFirmware: segments FE and FF, 8 blocks
+  DeviceVerifying,       // the same for versions that verify: restart wait, prelude, second pass
+  Console,               // SendConsoleFirmware by the console button: segment FF in range form, 4 blocks
+  LowSegments,           // SendLowSegmentsFirmware: segment 0, 3 blocks
+  LowSegmentsAndDevice,  // segment 0 (1 block), restart, then the second image's FF (4 blocks)
+  ConsoleAndDevice,      // FF in range form (4 blocks), restart, then the second image's FF (4 blocks)
+  Unformatted,           // mode 0: the file's 66 lines as text
+  SerialNumber,          // Check Device Information on a device without a serial number
+};
+
+struct WorkerSetup {
+  int mode;
+  std::vector<std::string> device;  // the simulator's identity
+  std::string file;
+};
+
+inline std::string Header(const std::string& type, const std::string& firmware) {
+  return "{DeviceType = " + type + "}\n{FirmwareVersion = " + firmware + "}\n{HardwareVersionList = A1}\n";
+}
+
+// Device firmware 4K9 below the files' 4L0: no question, and no verification.
+inline WorkerSetup SetupOf(Worker worker) {
+  switch (worker) {
+    case Worker::Device:
+      return {kModeDevice, {"--type", "QRa", "--firmware", "4K9"},
+              Header("QRa", "4L0") + HexImage().Data(0xFE, 0, 0x400).Data(0xFF, 0, 0x10000, 128).End().Text()};
+    case Worker::DeviceVerifying:
+      return {kModeDevice, {"--type", "QRa", "--firmware", "4L1", "--restart-chatter", "10"},
+              Header("QRa", "4L2") + HexImage().Data(0xFE, 0, 0x400).Data(0xFF, 0, 0x10000, 128).End().Text()};
+    case Worker::Console:
+      return {kModeConsole, {"--type", "QRb", "--firmware", "4K9"},
+              Header("QRb", "4L0") + HexImage().Data(0xFF, 0, 0x10000, 128).End().Text()};
+    case Worker::LowSegments:
+      return {kModeDevice, {"--type", "VWT", "--firmware", "4K9"},
+              Header("VWT", "4L0") + HexImage().Data(0, 0, 0xC000, 128).End().Text()};
+    case Worker::LowSegmentsAndDevice:
+      return {kModeDevice, {"--type", "ZZZ", "--firmware", "4K9", "--restart-chatter", "5"},
+              Header("ZZZ", "4L0") + HexImage().Data(0, 0, 0x4000, 128).End().Data(0xFF, 0, 0x10000, 128).End().Text()};
+    case Worker::ConsoleAndDevice:
+      return {kModeDevice, {"--type", "VJV", "--firmware", "4K9", "--restart-chatter", "5"},
+              Header("VJV", "4L0") +
+                  HexImage().Data(0xFF, 0, 0x10000, 128).End().Data(0xFF, 0, 0x10000, 128).End().Text()};
+    case Worker::Unformatted:
+      return {kModeUnformatted, {}, Header("QRa", "4L0") + HexImage().Data(0xFF, 0, 0x400).End().Text()};
+    case Worker::SerialNumber:
+      return {kModeDeviceInformation, {"--type", "VWT", "--serial", "none"},
+              Header("VWT", "4L0") + HexImage().Data(0, 0, 0x4000, 128).End().Text()};
+  }
+  return {};
+}
+
+inline const char* WorkerName(Worker worker) {
+  switch (worker) {
+    case Worker::Device: return "device firmware";
+    case Worker::DeviceVerifying: return "device firmware, verified";
+    case Worker::Console: return "console firmware";
+    case Worker::LowSegments: return "low segments";
+    case Worker::LowSegmentsAndDevice: return "low segments and device";
+    case Worker::ConsoleAndDevice: return "console and device";
+    case Worker::Unformatted: return "unformatted send";
+    case Worker::SerialNumber: return "serial number";
+  }
+  return "?";
+}
+
 struct OperationRun {
   UpdateResult result = UpdateResult::None;
   OVTransferCounters transfer;
@@ -105,6 +173,9 @@ class OperationFixture : public UploadFixture {
     doc.m_pDeviceInfoPrompt = nullptr;
   }
 
+  // Set: the port the operation uses is this one around the opened port.
+  std::function<std::unique_ptr<platform::SerialPort>(std::unique_ptr<platform::SerialPort>)> wrapPort;
+
   // The port's name: the same for every simulator of the test.
   const std::string& PortName() const { return m_linkPath; }
 
@@ -134,6 +205,7 @@ class OperationFixture : public UploadFixture {
       return run;
     }
     form.m_bPortActive = true;
+    if (wrapPort) doc.m_hPort = wrapPort(std::move(doc.m_hPort));
 
     doc.RunUpdate(mode);
     if (doc.m_nLastResult == UpdateResult::WorkerStarted) WaitForWorkerEnd();
