@@ -181,6 +181,8 @@ class COVUpdateDoc {
   // What the device answered the request with: 0x1C (a 64k system), the packet's
   // lead byte, or 0 when nothing usable came.
   uint8_t m_nDeviceLead = 0;
+  // The port reported the device gone during the running handshake.
+  bool m_bLinkLost = false;
   // Set by the device information dialog when it refused the file for this
   // device (not for this product or not for this hardware).
   uint8_t m_bFileRefused = 0;

@@ -190,8 +190,7 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
 
   const bool transferred = result == UpdateResult::WorkerStarted;
   const char* outcome = transferred ? TransferOutcomeText(doc.m_transfer.outcome) : OperationOutcomeText(result);
-  int status = ExitStatusFor(result, doc.m_bFileRefused != 0);
-  if (transferred) status = doc.m_transfer.outcome == OVTransferCounters::Outcome::Completed ? kExitOk : kExitFailed;
+  const int status = UpdateExitStatus(result, doc.m_bFileRefused != 0, doc.m_transfer.outcome);
 
   if (asJson) {
     json report = {{"port", port},

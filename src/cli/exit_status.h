@@ -1,6 +1,7 @@
 #pragma once
 // The exit status of every talvexupdate-cli command, one table for all.
 
+#include "app/transfer_counters.h"
 #include "update/dispatcher.h"
 
 enum CliExit {
@@ -32,6 +33,14 @@ constexpr int ExitStatusFor(UpdateResult result, bool fileRefused) {
     case UpdateResult::None: break;
   }
   return kExitDeclined;
+}
+
+// The exit status of `update`: a transfer that was started answers for itself
+// (completed or not), any other operation as above.
+constexpr int UpdateExitStatus(UpdateResult result, bool fileRefused, OVTransferCounters::Outcome transfer) {
+  if (result == UpdateResult::WorkerStarted)
+    return transfer == OVTransferCounters::Outcome::Completed ? kExitOk : kExitFailed;
+  return ExitStatusFor(result, fileRefused);
 }
 
 // The help text's summary of the table.

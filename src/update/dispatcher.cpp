@@ -54,6 +54,11 @@ void COVUpdateDoc::RunUnsupportedMode() {
 void COVUpdateDoc::RunCheckDeviceInformation() {
   m_nModeByte = devcode::kSerialFollows;
   const HandshakeOutcome outcome = EstablishAtEitherRate();
+  if (outcome == HandshakeOutcome::Disconnected) {
+    m_nLastResult = UpdateResult::ConnectionError;
+    GiveControlsBack();
+    return;
+  }
   if (outcome == HandshakeOutcome::Failed) {
     platform::MessageBox(kMsgConnectionError, platform::Buttons::Ok);
     m_nLastResult = UpdateResult::ConnectionError;

@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
+#include "serial/link_messages.h"
 #include "update/update_messages.h"
 
 namespace {
@@ -33,7 +34,14 @@ void ReadError(COVUpdateDoc& doc, const char* message) {
 
 bool COVUpdateDoc::ReadDeviceInformation(uint8_t lead) {
   platform::SerialPort& port = *m_hPort;
-  if (port.Read(m_DeviceInfo, kInfoBlockSize).transferred < kInfoBlockSize) {
+  // A pulled cable is no bad packet: nothing is shown here, the handshake says it once.
+  const auto read = [&](uint8_t* buffer, size_t n) {
+    const platform::IoResult result = port.Read(buffer, n);
+    if (result.disconnected) m_bLinkLost = true;
+    return result.transferred;
+  };
+  if (read(m_DeviceInfo, kInfoBlockSize) < kInfoBlockSize) {
+    if (m_bLinkLost) return false;
     ReadError(*this, kMsgNotEnoughBytes);
     return false;
   }
@@ -47,7 +55,8 @@ bool COVUpdateDoc::ReadDeviceInformation(uint8_t lead) {
     for (auto& aux : m_szDevAux) std::memcpy(aux, "?\0\0", 4);
   } else {
     uint8_t header[kInfoHeaderSize] = {};
-    const bool headerWhole = port.Read(header, kInfoHeaderSize).transferred == kInfoHeaderSize;
+    const bool headerWhole = read(header, kInfoHeaderSize) == kInfoHeaderSize;
+    if (m_bLinkLost) return false;
     // The count is a signed byte: 0x80 and above announce no sound number of parameters.
     const int count = static_cast<int8_t>(header[0]);
     if (!headerWhole || count < 0) {
@@ -57,7 +66,8 @@ bool COVUpdateDoc::ReadDeviceInformation(uint8_t lead) {
     m_nDevAuxCount = std::min(count, kStoredParameters);
     uint8_t parameters[3 * kMaxParameters];
     const size_t wanted = 3 * static_cast<size_t>(count);
-    if (wanted > 0 && port.Read(parameters, wanted).transferred != wanted) {
+    if (wanted > 0 && read(parameters, wanted) != wanted) {
+      if (m_bLinkLost) return false;
       ReadError(*this, kMsgMissingParameters);
       return false;
     }
@@ -70,7 +80,8 @@ bool COVUpdateDoc::ReadDeviceInformation(uint8_t lead) {
   }
   for (int i = 0; i < kInfoBlockSize; ++i) sum += m_DeviceInfo[i];
   uint8_t received = 0;
-  if (port.Read(&received, 1).transferred == 1 && received == static_cast<uint8_t>(sum)) return true;
+  if (read(&received, 1) == 1 && received == static_cast<uint8_t>(sum)) return true;
+  if (m_bLinkLost) return false;
   ReadError(*this, kMsgChecksumIncorrect);
   return false;
 }
@@ -85,10 +96,21 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
   }
   uint8_t answer = 0;
   bool declined = false;
+  m_bLinkLost = false;
+  const auto write = [&](const uint8_t* byte) {
+    const platform::IoResult result = port.Write(byte, 1);
+    if (result.disconnected) m_bLinkLost = true;
+    return result.transferred == 1;
+  };
+  const auto read = [&](uint8_t* byte) {
+    const platform::IoResult result = port.Read(byte, 1);
+    if (result.disconnected) m_bLinkLost = true;
+    return result.transferred == 1;
+  };
   const uint8_t request = devcode::kRequestInfo;
-  port.Write(&request, 1);
+  write(&request);
   // Whether the last read, or the write of the decision byte, moved its byte.
-  bool lastMoved = port.Read(&answer, 1).transferred == 1;
+  bool lastMoved = !m_bLinkLost && read(&answer);
 
   if (answer == devcode::kNoPacket) {
     m_nDeviceLead = answer;
@@ -104,8 +126,9 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
     }
     for (int readErrors = 0;;) {
       uint8_t toSend = devcode::kResendPacket;
-      const bool read = ReadDeviceInformation(lead);
-      if (read) {
+      const bool whole = ReadDeviceInformation(lead);
+      if (m_bLinkLost) break;
+      if (whole) {
         const uint8_t remembered = m_DeviceInfo[0];
         const bool confirmed = m_pDeviceInfoPrompt != nullptr && m_pDeviceInfoPrompt->ShowDeviceInformation(*this);
         answer = confirmed ? devcode::kNoPacket : kDeclinedAnswer;
@@ -121,18 +144,18 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
         // What is left of the bad packet must not be read as the start of the next one.
         port.Purge();
       }
-      lastMoved = port.Write(&toSend, 1).transferred == 1;
-      if (read || toSend == devcode::kEnd) break;
+      lastMoved = write(&toSend);
+      if (whole || toSend == devcode::kEnd) break;
     }
   } else {
     // Any other byte, or none: one more read decides.
-    lastMoved = port.Read(&answer, 1).transferred == 1;
+    lastMoved = !m_bLinkLost && read(&answer);
     if (lastMoved && answer == devcode::kNoPacket) m_nDeviceLead = answer;
   }
   if (form != nullptr) form->EndProgress();
 
   // A decision byte that could not be written leaves the device waiting: no success.
-  if (lastMoved && answer == devcode::kNoPacket) {
+  if (lastMoved && answer == devcode::kNoPacket && !m_bLinkLost) {
     m_logView.AppendLine(kLogCommunicationEstablished);
     if (std::memcmp(m_szDevType, "VOV", 3) == 0) m_bDeviceVOV = 1;
     if (std::memcmp(m_szDevType, "VJV", 3) == 0) m_bDeviceVJV = 1;
@@ -144,6 +167,10 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
   m_DeviceInfo[0] = 0xFF;
   port.Purge();
   GiveControlsBack();
+  if (m_bLinkLost) {
+    platform::MessageBox(serial::kMsgConnectionLost, platform::Buttons::Ok);
+    return HandshakeOutcome::Disconnected;
+  }
   return declined ? HandshakeOutcome::Declined : HandshakeOutcome::Failed;
 }
 

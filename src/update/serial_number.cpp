@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
+#include "serial/link_messages.h"
 #include "update/update_messages.h"
 
 namespace {
@@ -44,15 +45,24 @@ bool COVUpdateDoc::ProgramSerialNumber() {
   unsigned sum = 0;
   for (int i = 0; i < 16; ++i) sum += m_DeviceInfo[i];
   m_nDeviceInfoSum = static_cast<uint8_t>(sum);
-  if (port.Write(m_DeviceInfo, sizeof m_DeviceInfo).transferred < sizeof m_DeviceInfo) {
+  // A pulled cable is said as such, not as an answer the device never gave.
+  const auto lost = [] {
+    platform::MessageBox(serial::kMsgConnectionLost, platform::Buttons::Ok);
+    return false;
+  };
+  const platform::IoResult written = port.Write(m_DeviceInfo, sizeof m_DeviceInfo);
+  if (written.disconnected) return lost();
+  if (written.transferred < sizeof m_DeviceInfo) {
     platform::MessageBox(kMsgSerialWriteError, platform::Buttons::Ok);
     return false;
   }
   uint8_t first = 0;
-  const size_t count = port.Read(&first, 1).transferred;
+  const platform::IoResult firstRead = port.Read(&first, 1);
+  if (firstRead.disconnected) return lost();
+  const size_t count = firstRead.transferred;
   if (count == 1 && first == devcode::kAck) {
     uint8_t second = 0;
-    port.Read(&second, 1);
+    if (port.Read(&second, 1).disconnected) return lost();
     if (second == devcode::kProcessed) return true;
     return ProgrammingFailed(*this, second);
   }

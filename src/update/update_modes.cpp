@@ -95,6 +95,12 @@ void COVUpdateDoc::RunDeviceUpdate() {
 // A failed handshake is a connection error; a declined one the operator's
 // answer. Either ends the operation with the controls given back.
 bool COVUpdateDoc::ContinuesAfterHandshake(HandshakeOutcome outcome) {
+  if (outcome == HandshakeOutcome::Disconnected) {
+    // The handshake has said so; "reset power" would send the operator the wrong way.
+    m_nLastResult = UpdateResult::ConnectionError;
+    GiveControlsBack();
+    return false;
+  }
   if (outcome == HandshakeOutcome::Failed) {
     platform::MessageBox(kMsgConnectionError, platform::Buttons::Ok);
     m_nLastResult = UpdateResult::ConnectionError;

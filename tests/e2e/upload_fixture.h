@@ -93,6 +93,8 @@ class UploadForm final : public MainFormLink {
   }
   void EnableActivatePort(bool enable) override { calls.push_back(std::string("EnableActivatePort ") + (enable ? "1" : "0")); }
   void EnableLoadHex(bool enable) override { calls.push_back(std::string("EnableLoadHex ") + (enable ? "1" : "0")); }
+  // Only its state is kept: the update buttons switch it too.
+  void EnableCheckDevice(bool enable) override { checkDeviceEnabled = enable; }
   void Refresh() override { calls.push_back("Refresh"); }
 
   // The Cancel button: the run ends, then the flag is set.
@@ -102,6 +104,7 @@ class UploadForm final : public MainFormLink {
   }
 
   bool active = false;
+  bool checkDeviceEnabled = false;
   std::vector<Progress> progress;
   std::vector<std::string> calls;
   std::function<void(UploadForm&, int pos, const std::string& text)> onProgress;
@@ -159,6 +162,18 @@ class HexImage {
   }
   std::string m_text;
 };
+
+// The segments a simulator wrote with --image-out DIR, by number.
+inline std::map<int, Bytes> ReadImageDir(const std::filesystem::path& dir) {
+  std::map<int, Bytes> image;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();  // seg_XX.bin
+    std::ifstream in(entry.path(), std::ios::binary);
+    image[std::stoi(name.substr(4, 2), nullptr, 16)] =
+        Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return image;
+}
 
 // What a run left behind.
 struct UploadRun {
@@ -235,10 +250,7 @@ class UploadFixture : public ::testing::Test {
     form.calls.clear();
     host.ClearBoxes();
     const std::string logBefore = doc.m_logView.Text();
-    const std::filesystem::path imageDir = std::filesystem::path(::testing::TempDir()) /
-                                           ("upload-image-" + std::to_string(getpid()) + "-" + std::to_string(++m_runs));
-    std::filesystem::remove_all(imageDir);
-    std::filesystem::create_directories(imageDir);
+    const std::filesystem::path imageDir = FreshDir("upload-image");
     simArgs.insert(simArgs.end(), {"--image-out", imageDir.string()});
     DevsimProcess sim(TALVEX_DEVSIM, simArgs);
     if (sim.ptyPath().empty()) {
@@ -269,12 +281,7 @@ class UploadFixture : public ::testing::Test {
     doc.m_hPort->Close();
     doc.m_hPort.reset();
     run.report = sim.Report();
-    for (const auto& entry : std::filesystem::directory_iterator(imageDir)) {
-      const std::string name = entry.path().filename().string();  // seg_XX.bin
-      std::ifstream in(entry.path(), std::ios::binary);
-      run.image[std::stoi(name.substr(4, 2), nullptr, 16)] =
-          Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    run.image = ReadImageDir(imageDir);
     std::filesystem::remove_all(imageDir);
     run.progress = form.progress;
     run.calls = form.calls;
@@ -295,6 +302,15 @@ class UploadFixture : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     host.ProcessPendingCalls();
+  }
+
+  // An empty folder of this run's own under the test's temporary folder.
+  std::filesystem::path FreshDir(const std::string& stem) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      (stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++m_runs));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
   }
 
   // The map's segment as the device should hold it.

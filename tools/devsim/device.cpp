@@ -208,7 +208,14 @@ void Device::handleHandshake(Time now)
     }
     awaitingDecision_ = true;
     std::string note;
-    const auto packet = nextPacket(true, note);
+    auto packet = nextPacket(true, note);
+    if (config_.faults.hangupIn == HangupPoint::Packet && packetsSent_ == 1) {
+        packet.resize(std::min<std::size_t>(packet.size(), 11));
+        send(packet, now);
+        hangup_ = true;
+        log_.add("handshake 1C -> " + hexByte(lead) + " packet " + std::to_string(packet.size()) + " bytes -> hang-up");
+        return;
+    }
     send(packet, now);
     log_.add("handshake 1C -> " + hexByte(lead) + " packet " + std::to_string(packet.size()) + " bytes" + note);
 }
@@ -267,6 +274,11 @@ void Device::handleSerialPacket(Time now)
 {
     collect_ = Collect::None;
     ++stats_.serialPackets;
+    if (config_.faults.hangupIn == HangupPoint::SerialPacket) {
+        hangup_ = true;
+        log_.add("serial packet -> hang-up");
+        return;
+    }
     unsigned sum = 0;
     for (std::size_t i = 0; i < 16; ++i)
         sum += buffer_[i];

@@ -21,6 +21,12 @@ enum class DeviceKind {
 // Where a cut information packet stops: inside the block, or before its last parameter.
 enum class PacketCut { Block, Parameters };
 
+// Where a hang-up falls inside an exchange rather than between frames.
+enum class HangupPoint {
+    Packet,        // after the lead and part of the first information packet
+    SerialPacket,  // when the serial number packet has arrived, before any answer
+};
+
 // nullopt stands for "no answer at all".
 using AnswerCode = std::optional<std::uint8_t>;
 
@@ -31,6 +37,7 @@ struct Faults {
     std::optional<unsigned> endWith1cAt;        // the N-th frame answered 0x1C
     std::optional<unsigned> hangupAfter;        // close the line after N frames
     std::optional<unsigned> hangupAtRequest;    // close the line when the N-th 0x1C request arrives
+    std::optional<HangupPoint> hangupIn;        // close the line inside this exchange
     unsigned badPacketSums = 0;                 // the first N information packets carry a wrong sum
     std::optional<PacketCut> cutPacket;         // the first information packet stops short
     std::optional<std::uint8_t> parameterCount; // count byte sent instead of the number of parameters

@@ -65,6 +65,9 @@ const char kUsage[] =
     "  --hangup-after N         close the line after answering the N-th frame\n"
     "                           (0: at the first byte received)\n"
     "  --hangup-at-request N    close the line when the N-th 0x1C request arrives\n"
+    "  --hangup-in packet|serial  close the line inside an exchange: after the lead and\n"
+    "                           10 bytes of the first information packet, or once the\n"
+    "                           serial number packet has arrived, before answering it\n"
     "  --noise                  stray bytes where the tool ignores them: one in every\n"
     "                           programming wait, three after a restart frame\n"
     "\n"
@@ -254,6 +257,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
              if (!parseHexByte(v, count))
                  return false;
              f.parameterCount = count;
+             return true;
+         }},
+        {"--hangup-in",
+         [&](const std::string& v) {
+             if (v == "packet")
+                 f.hangupIn = HangupPoint::Packet;
+             else if (v == "serial")
+                 f.hangupIn = HangupPoint::SerialPacket;
+             else
+                 return false;
              return true;
          }},
         {"--nak-every", count(nakEvery)},

@@ -141,6 +141,29 @@ TEST_F(DeviceTest, SerialNumberPacketIsAwaitedFromItsFirstByte)
     EXPECT_EQ(due(), Bytes{0xF4});
 }
 
+// The line goes inside an exchange: the tool has read part of what it waits for.
+TEST_F(DeviceTest, HangupInThePacketSendsItsStartOnly)
+{
+    config.faults.hangupIn = devsim::HangupPoint::Packet;
+    EXPECT_EQ(exchange({0x1C}), Bytes(kDefaultPacket.begin(), kDefaultPacket.begin() + 11));
+    EXPECT_TRUE(device().hangupRequested());
+    EXPECT_EQ(exchange({0xFE}), Bytes{});
+}
+
+TEST_F(DeviceTest, HangupInTheSerialExchangeLeavesThePacketUnanswered)
+{
+    config.faults.hangupIn = devsim::HangupPoint::SerialPacket;
+    config.infoBlock = *devsim::serialBlockFromText("none");
+    exchange({0x1C});
+    exchange({0xFB});
+    EXPECT_FALSE(device().hangupRequested());
+    EXPECT_EQ(exchange(serialPacket("12345678")), Bytes{});
+    EXPECT_TRUE(device().hangupRequested());
+    wait(1s);
+    EXPECT_EQ(due(), Bytes{});
+    EXPECT_EQ(devsim::serialTextFromBlock(device().infoBlock()), std::nullopt);
+}
+
 TEST_F(DeviceTest, FirstAnswerToTheSerialNumberPacketCanBeAnyCode)
 {
     for (const auto& [first, expected] : std::vector<std::pair<devsim::AnswerCode, Bytes>>{

@@ -70,6 +70,8 @@ TEST(Options, HandshakeFaultsReachTheirSettings)
     EXPECT_EQ(parseOptions({"--serial-first", "none"}).options.device.faults.serialFirst,
               std::optional<devsim::AnswerCode>(devsim::AnswerCode()));
     EXPECT_EQ(parseOptions({"--cut-packet", "block"}).options.device.faults.cutPacket, devsim::PacketCut::Block);
+    EXPECT_EQ(parseOptions({"--hangup-in", "packet"}).options.device.faults.hangupIn, devsim::HangupPoint::Packet);
+    EXPECT_EQ(parseOptions({"--hangup-in", "serial"}).options.device.faults.hangupIn, devsim::HangupPoint::SerialPacket);
 }
 
 TEST(Options, BadValuesAreRefusedWithTheirName)
@@ -83,6 +85,7 @@ TEST(Options, BadValuesAreRefusedWithTheirName)
         {{"--fail-block", "0:F6"}, "bad value for --fail-block: 0:F6"},
         {{"--fail-block", "2"}, "bad value for --fail-block: 2"},
         {{"--nak-every", "-1"}, "bad value for --nak-every: -1"},
+        {{"--hangup-in", "frames"}, "bad value for --hangup-in: frames"},
         {{"--cut-packet", "header"}, "bad value for --cut-packet: header"},
         {{"--param-count", "100"}, "bad value for --param-count: 100"},
         {{"--serial-first", "FAB"}, "bad value for --serial-first: FAB"},

@@ -69,6 +69,9 @@ class PortTest : public uitest::ProgramTest {
     EXPECT_FALSE(doc->m_hPort);
   }
 
+  // As an adapter pulled out of the machine: the port's far end is gone.
+  void UnplugAdapter() { pty.CloseMaster(); }
+
   // What the log gained after the start-up lines that name the mapped ports.
   std::string LogSinceStart() const { return Log().substr(startLog.size()); }
 

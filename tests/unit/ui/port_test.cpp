@@ -3,13 +3,16 @@
 #include <errno.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/serial/serial_port.h"
 #include "serial/line_settings.h"
+#include "serial/link_messages.h"
 #include "port_fixture.h"
+#include "serial/link_messages.h"
 
 using namespace res;
 using uitest::kUpdateButtons;
@@ -73,6 +76,39 @@ TEST_F(PortTest, DisableReleasesThePortSoThatItOpensAgainHereAndElsewhere) {
   EXPECT_TRUE(view->m_bPortActive);
   EXPECT_EQ(PortPane(), "Port ACTIVE");
   EXPECT_TRUE(doc->m_hPort);
+}
+
+// A pulled adapter found by Check Device: one box that names it, the form left
+// actionable, and the port disabled and activated again once a device is back.
+TEST_F(PortTest, AfterAHangUpThePortCanBeDisabledAndActivatedAgain) {
+  Click(IDC_ACTIVATE_PORT);
+  ASSERT_TRUE(view->m_bPortActive);
+  UnplugAdapter();
+  host.SetDefaultAnswer([](const platform::MessageBoxRequest& request) {
+    return request.buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::Ok;
+  });
+  Click(IDC_CHECK_DEVICE);
+  const auto boxes = host.Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().request.text, serial::kMsgConnectionLost);
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const auto& box) { return box.request.text == serial::kMsgConnectionLost; }),
+            1);
+  EXPECT_TRUE(Enabled(IDC_ACTIVATE_PORT));
+  EXPECT_TRUE(Enabled(IDC_CHECK_DEVICE));
+  EXPECT_EQ(PortPane(), "Port ACTIVE");
+
+  Click(IDC_ACTIVATE_PORT);
+  ExpectInactive();
+
+  testsupport::Pty replugged;
+  setenv("TALVEXUPDATE_COM1", replugged.slavePath().c_str(), 1);
+  host.ClearBoxes();
+  Click(IDC_ACTIVATE_PORT);
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_TRUE(view->m_bPortActive);
+  EXPECT_EQ(PortPane(), "Port ACTIVE");
+  EXPECT_TRUE(Enabled(IDC_CHECK_DEVICE));
 }
 
 TEST_F(PortTest, TheDocumentReleasesItsEarlierPortBeforeItOpensOne) {

@@ -33,8 +33,11 @@ class FakeDevicePort : public platform::SerialPort {
   std::vector<uint32_t> baudAtWrite;
   // Answers only while the line is at this rate (0: any).
   uint32_t onlyBaud = 0;
+  // The cable is pulled once what is in input has been read: reads and writes report the device gone.
+  bool hangsUpWhenDrained = false;
   Bytes input;
   int purges = 0;
+  int readsAfterHangUp = 0;
   platform::PortSettings state;
 
   uint32_t GetState(platform::PortSettings& settings) override {
@@ -50,10 +53,14 @@ class FakeDevicePort : public platform::SerialPort {
     const size_t count = std::min(n, input.size());
     std::copy_n(input.begin(), count, buffer);
     input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count));
-    return {count, 0, false};
+    // As a real port: what arrived before the hang-up, and the hang-up with it.
+    const bool gone = hangsUpWhenDrained && count < n;
+    if (gone) ++readsAfterHangUp;
+    return {count, gone ? 5u : 0u, gone};
   }
   platform::IoResult Write(const uint8_t* data, size_t n) override {
     const Bytes written(data, data + n);
+    if (hangsUpWhenDrained && input.empty() && !writes.empty()) return {0, 5, true};
     writes.push_back(written);
     baudAtWrite.push_back(state.baudRate);
     if (!writeFails.empty()) {

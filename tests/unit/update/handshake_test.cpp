@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "device_fixture.h"
+#include "serial/link_messages.h"
 #include "update/handshake.h"
 
 namespace devicetest {
@@ -216,6 +217,34 @@ TEST_F(DeviceTest, ADeclinedDialogIsNotAskedAgainAtTheOtherRate) {
   EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Declined);
   EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 38400}));
   EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
+}
+
+// A pulled cable is said once, as such, and the device is not asked again:
+// no read error boxes for the packet that cannot arrive, no second rate.
+TEST_F(DeviceTest, ADeviceGoneDuringTheHandshakeIsToldOnceAndNotAskedAgain) {
+  struct Case {
+    const char* name;
+    Bytes reply;  // what arrives before the line goes
+  };
+  const Bytes packet = Packet(DevicePacket{});
+  for (const Case& c : {Case{"at the request", {}}, Case{"inside the packet", Bytes(packet.begin(), packet.begin() + 11)},
+                        Case{"before the sum", Bytes(packet.begin(), packet.end() - 1)}}) {
+    SCOPED_TRACE(c.name);
+    host.ClearBoxes();
+    port->writes.clear();
+    port->readsAfterHangUp = 0;
+    port->replies = {c.reply};
+    port->hangsUpWhenDrained = true;
+    host.ExpectMessageBox(serial::kMsgConnectionLost);
+    EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Disconnected);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(port->Written(), Bytes{0x1C});
+    EXPECT_EQ(port->readsAfterHangUp, 1);
+    EXPECT_EQ(prompt.shown, 0);
+    EXPECT_TRUE(form.on["activate"]);  // the controls are given back
+    EXPECT_TRUE(form.on["load"]);
+    EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
+  }
 }
 
 }  // namespace

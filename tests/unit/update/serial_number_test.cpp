@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "device_fixture.h"
+#include "serial/link_messages.h"
 
 namespace devicetest {
 namespace {
@@ -69,6 +70,15 @@ TEST_F(DeviceTest, ASerialNumberPacketThatCannotBeWrittenIsTold) {
   port->writeFails = {true};
   host.ExpectMessageBox("Write Error: Unable to send Serial Number.");
   EXPECT_FALSE(doc.ProgramSerialNumber());
+}
+
+TEST_F(DeviceTest, ADeviceGoneAfterTheSerialNumberPacketIsToldAsSuch) {
+  SetNumber(doc, "12345678");
+  port->writes = {Bytes{0xFB}};  // the decision byte went before the line did
+  port->hangsUpWhenDrained = true;
+  host.ExpectMessageBox(serial::kMsgConnectionLost);
+  EXPECT_FALSE(doc.ProgramSerialNumber());
+  EXPECT_EQ(port->readsAfterHangUp, 0);
 }
 
 TEST_F(DeviceTest, AnEmptyEntryWithOverrideSendsTheBlockAsItStands) {
