@@ -185,7 +185,7 @@ HandshakeOutcome COVUpdateDoc::EstablishAtEitherRate() {
     m_pDCB->baudRate = baud;
     m_hPort->SetState(*m_pDCB);
     outcome = RunHandshake();
-    // A declined dialog is the operator's answer: asking again at another rate would not change it.
+    // Only a failure is worth a second rate: a declined dialog is the operator's answer, and a device that went away stays away.
     if (outcome != HandshakeOutcome::Failed) break;
   }
   return outcome;
