@@ -3,6 +3,7 @@
 // writes bounded by the port's own total time-outs.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/serial/port_names.h"
@@ -84,7 +85,9 @@ class Win32SerialPort final : public SerialPort {
     dcb.fNull = FALSE;
     dcb.fErrorChar = FALSE;
     dcb.fAbortOnError = FALSE;
-    return SetCommState(m_handle, &dcb) ? 0 : GetLastError();
+    if (!SetCommState(m_handle, &dcb)) return GetLastError();
+    m_baudRate = dcb.BaudRate;
+    return 0;
   }
 
   uint32_t SetTimeouts(const PortTimeouts& timeouts) override {
@@ -121,6 +124,7 @@ class Win32SerialPort final : public SerialPort {
 
   IoResult Write(const uint8_t* data, size_t n) override {
     IoResult result;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_timeouts.writeTotalMs);
     DWORD put = 0;
     if (!WriteFile(m_handle, data, static_cast<DWORD>(n), &put, nullptr)) {
       result.error = GetLastError();
@@ -128,14 +132,20 @@ class Win32SerialPort final : public SerialPort {
     } else if (put < n) {
       result.error = ERROR_TIMEOUT;
     }
-    result.transferred = put;
+    // As on POSIX, a write returns when its bytes have left: what is still queued
+    // at the deadline does not count as written.
+    const DWORD queued = result.disconnected ? 0 : DrainUntil(deadline);
+    if (queued > 0 && result.error == 0) result.error = ERROR_TIMEOUT;
+    result.transferred = put - std::min(queued, put);
     return result;
   }
 
+  // The output is not cleared: every Write has waited for its bytes to leave, so
+  // the driver holds nothing of ours to clear, and a port emulated over a
+  // pseudo-terminal would clear the far end's unread input instead (a decision
+  // byte the device has yet to read).
   void Purge() override {
-    if (m_handle != INVALID_HANDLE_VALUE) {
-      PurgeComm(m_handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
-    }
+    if (m_handle != INVALID_HANDLE_VALUE) PurgeComm(m_handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_RXCLEAR);
   }
 
   void Close() override {
@@ -147,8 +157,23 @@ class Win32SerialPort final : public SerialPort {
   }
 
  private:
+  // The bytes still queued for the line when the deadline came, 0 once all have left.
+  DWORD DrainUntil(Clock::time_point deadline) {
+    for (;;) {
+      DWORD errors = 0;
+      COMSTAT status{};
+      if (!ClearCommError(m_handle, &errors, &status) || status.cbOutQue == 0) return 0;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return status.cbOutQue;
+      // About as long as the queued characters take on the line (10 bits each).
+      const long long lineMs = 10'000LL * status.cbOutQue / std::max<DWORD>(m_baudRate, 1) + 1;
+      Sleep(static_cast<DWORD>(std::min<long long>(lineMs, left)));
+    }
+  }
+
   HANDLE m_handle;
   HANDLE m_claim;
+  DWORD m_baudRate = 9600;
   PortTimeouts m_timeouts;
 };
 }  // namespace
