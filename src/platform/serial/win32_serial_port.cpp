@@ -140,12 +140,12 @@ class Win32SerialPort final : public SerialPort {
     return result;
   }
 
-  // The output is not cleared: every Write has waited for its bytes to leave, so
-  // the driver holds nothing of ours to clear, and a port emulated over a
-  // pseudo-terminal would clear the far end's unread input instead (a decision
-  // byte the device has yet to read).
+  // Only the input is discarded. Every Write has waited for its bytes to leave
+  // and no write is ever pending, so the output holds nothing of ours; and a
+  // port emulated over a pseudo-terminal takes either output flag as a flush of
+  // the far end's unread input, losing a decision byte the device has yet to read.
   void Purge() override {
-    if (m_handle != INVALID_HANDLE_VALUE) PurgeComm(m_handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_RXCLEAR);
+    if (m_handle != INVALID_HANDLE_VALUE) PurgeComm(m_handle, PURGE_RXABORT | PURGE_RXCLEAR);
   }
 
   void Close() override {
