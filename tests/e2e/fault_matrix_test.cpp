@@ -11,19 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "final_messages.h"
 #include "operation_fixture.h"
 
 namespace e2e {
 namespace {
 
-const std::string kCompleted = "Transmission completed!  The Talvex Unit should now restart automatically.";
-const std::string kTerminated = "Transmission Terminated.  Power off and on the Talvex Unit and try to upload again.";
-const std::string kConsoleCompleted = "Transmission completed!  The Talvex Unit  should now restart automatically.";
-const std::string kConsoleTerminated =
-    "Transmission Terminated.  Power off and on the Talvex Unit  and try to upload again.";
 const std::string kSent64 = "File transfer completed successfully.\n  Number of records written to device:  66";
 const std::string kNotSent = "File transfer not completed successfully.  Upload will have to be restarted.";
-const std::string kLost = serial::kMsgConnectionLost;
 const std::string kSilent = serial::kNotRespondingPrompt;
 const std::string kNoDevice = kMsgConnectionError;
 const std::string kCancelled = kMsgUpdateCancelled;

@@ -7,18 +7,13 @@
 
 #include "serial/send_frame.h"
 #include "upload_expect.h"
+#include "final_messages.h"
 #include "upload_fixture.h"
 
 namespace e2e {
 namespace {
 
-const std::string kCompleted = "Transmission completed!  The Talvex Unit should now restart automatically.";
-const std::string kTerminated = "Transmission Terminated.  Power off and on the Talvex Unit and try to upload again.";
-const std::string kConsoleCompleted = "Transmission completed!  The Talvex Unit  should now restart automatically.";
-const std::string kConsoleTerminated =
-    "Transmission Terminated.  Power off and on the Talvex Unit  and try to upload again.";
 const std::string kMissing = "Non-existant Segment Error";
-const std::string kLost = serial::kMsgConnectionLost;
 std::string ErrorBox(const std::string& code) { return "Error updating block:\n\nError Code: " + code; }
 
 using Hook = std::function<void(UploadForm&, int, const std::string&)>;

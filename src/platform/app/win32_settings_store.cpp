@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/app/settings_store.h"
+#include "platform/win32_registry.h"
 
 namespace platform {
 
@@ -17,27 +18,8 @@ std::string SectionKey(const std::filesystem::path& root, const std::string& sec
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::ReadSection(const std::string& section) const {
-  std::vector<std::pair<std::string, std::string>> entries;
-  if (m_path.empty()) return entries;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(m_path, section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return entries;
-  }
-  for (DWORD index = 0;; ++index) {
-    char name[256];
-    DWORD nameSize = sizeof name;
-    char value[4096];
-    DWORD valueSize = sizeof value - 1;
-    DWORD type = 0;
-    const LONG status = RegEnumValueA(key, index, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(value), &valueSize);
-    if (status == ERROR_NO_MORE_ITEMS) break;
-    // Values too long to be ours, or of another type, are skipped.
-    if (status != ERROR_SUCCESS || type != REG_SZ) continue;
-    value[valueSize] = '\0';
-    entries.emplace_back(std::string(name, nameSize), std::string(value));
-  }
-  RegCloseKey(key);
-  return entries;
+  if (m_path.empty()) return {};
+  return RegistryStrings(HKEY_CURRENT_USER, SectionKey(m_path, section));
 }
 
 bool SettingsStore::WriteSection(const std::string& section,

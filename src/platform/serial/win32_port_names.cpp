@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/serial/port_names.h"
+#include "platform/win32_registry.h"
 
 namespace platform {
 
@@ -27,23 +28,8 @@ bool DeviceExists(const std::string& path) {
 // each a driver's device name with the port name as its data.
 std::vector<SerialDevice> FindSerialDevices() {
   std::vector<std::pair<int, SerialDevice>> found;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    for (DWORD index = 0;; ++index) {
-      char device[256];
-      DWORD deviceSize = sizeof device;
-      char port[64];
-      DWORD portSize = sizeof port - 1;
-      DWORD type = 0;
-      const LONG status =
-          RegEnumValueA(key, index, device, &deviceSize, nullptr, &type, reinterpret_cast<BYTE*>(port), &portSize);
-      if (status == ERROR_NO_MORE_ITEMS) break;
-      if (status != ERROR_SUCCESS || type != REG_SZ) continue;
-      port[portSize] = '\0';
-      const std::string name(port);
-      found.push_back({ComPortNumber(name), {name, std::string(device, deviceSize)}});
-    }
-    RegCloseKey(key);
+  for (auto& [device, port] : RegistryStrings(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM")) {
+    found.push_back({ComPortNumber(port), {port, device}});
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
