@@ -66,7 +66,7 @@ bool LoadDocument(CliContext& ctx, const std::string& path) {
   ctx.err.flush();
   if (ctx.doc.OnOpenDocument(path)) return true;
   if (ctx.doc.m_nOpenError != 0)
-    ctx.err << "talvexupdate-cli: cannot open " << path << ": " << std::system_category().message(ctx.doc.m_nOpenError)
+    ctx.err << "talvexupdate-cli: cannot open " << path << ": " << std::generic_category().message(ctx.doc.m_nOpenError)
             << "\n";
   return false;
 }
