@@ -186,8 +186,8 @@ class COVUpdateDoc {
   // Set by the device information dialog when it refused the file for this
   // device (not for this product or not for this hardware).
   uint8_t m_bFileRefused = 0;
-  // Why the last load could not open its file, as the system's code; 0 when
-  // it opened it. The box's fixed text does not say; the command line does.
+  // Why the last load could not open its file, as an errno value (the same on
+  // every system); 0 when it opened it. The box's fixed text does not say; the command line does.
   int m_nOpenError = 0;
   // The devices whose driver refused low-latency mode, told in the log once each.
   std::set<std::string> m_lowLatencyRefusedBy;
