@@ -20,7 +20,8 @@ bool COVUpdateDoc::TestHexFile2(bool bShowProgress) {
 bool COVUpdateDoc::TestList(const OVHexFile* first, int32_t records, bool bShowProgress) {
   MainFormLink* form = bShowProgress ? m_pView : nullptr;
   const bool started = form != nullptr && form->BeginProgress(0, records, kCaptionTesting, 1);
-  for (const OVHexFile* node = first; node != nullptr; node = node->GetNext()) {    if (!node->IsChecksumValid()) {
+  for (const OVHexFile* node = first; node != nullptr; node = node->GetNext()) {
+    if (!node->IsChecksumValid()) {
       if (started) form->EndProgress();
       return false;
     }

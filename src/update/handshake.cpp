@@ -30,16 +30,17 @@ void ReadError(COVUpdateDoc& doc, const char* message) {
   doc.m_DeviceInfo[0] = 0xFF;
 }
 
+// The bytes a transfer moved, noting a device that went away: a pulled cable is
+// no bad packet, and the handshake says it once at its end.
+size_t Moved(const platform::IoResult& result, bool& linkLost) {
+  if (result.disconnected) linkLost = true;
+  return result.transferred;
+}
 }  // namespace
 
 bool COVUpdateDoc::ReadDeviceInformation(uint8_t lead) {
   platform::SerialPort& port = *m_hPort;
-  // A pulled cable is no bad packet: nothing is shown here, the handshake says it once.
-  const auto read = [&](uint8_t* buffer, size_t n) {
-    const platform::IoResult result = port.Read(buffer, n);
-    if (result.disconnected) m_bLinkLost = true;
-    return result.transferred;
-  };
+  const auto read = [&](uint8_t* buffer, size_t n) { return Moved(port.Read(buffer, n), m_bLinkLost); };
   if (read(m_DeviceInfo, kInfoBlockSize) < kInfoBlockSize) {
     if (m_bLinkLost) return false;
     ReadError(*this, kMsgNotEnoughBytes);
@@ -97,16 +98,8 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
   uint8_t answer = 0;
   bool declined = false;
   m_bLinkLost = false;
-  const auto write = [&](const uint8_t* byte) {
-    const platform::IoResult result = port.Write(byte, 1);
-    if (result.disconnected) m_bLinkLost = true;
-    return result.transferred == 1;
-  };
-  const auto read = [&](uint8_t* byte) {
-    const platform::IoResult result = port.Read(byte, 1);
-    if (result.disconnected) m_bLinkLost = true;
-    return result.transferred == 1;
-  };
+  const auto write = [&](const uint8_t* byte) { return Moved(port.Write(byte, 1), m_bLinkLost) == 1; };
+  const auto read = [&](uint8_t* byte) { return Moved(port.Read(byte, 1), m_bLinkLost) == 1; };
   const uint8_t request = devcode::kRequestInfo;
   write(&request);
   // Whether the last read, or the write of the decision byte, moved its byte.
@@ -185,7 +178,8 @@ HandshakeOutcome COVUpdateDoc::EstablishAtEitherRate() {
     m_pDCB->baudRate = baud;
     m_hPort->SetState(*m_pDCB);
     outcome = RunHandshake();
-    // Only a failure is worth a second rate: a declined dialog is the operator's answer, and a device that went away stays away.
+    // Only a failure is worth a second rate: a declined dialog is the operator's
+    // answer, and a device that went away stays away.
     if (outcome != HandshakeOutcome::Failed) break;
   }
   return outcome;
