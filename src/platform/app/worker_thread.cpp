@@ -1,8 +1,6 @@
 #include "platform/app/worker_thread.h"
 
-#include <system_error>
-#include <thread>
-
+#include "platform/app/detached_thread.h"
 #include "platform/app/thread_priority.h"
 
 namespace platform {
@@ -24,9 +22,7 @@ WorkerThread* StartWorkerThread(std::function<void()> body, ThreadPriority prior
   auto* thread = new WorkerThread(std::move(body), priority);
   // Published first: a body that ends at once must still find itself in the slot.
   if (publish != nullptr) publish->store(thread);
-  try {
-    std::thread(RunWorkerThread, thread).detach();
-  } catch (const std::system_error&) {
+  if (!StartDetachedThread([thread] { RunWorkerThread(thread); })) {
     if (publish != nullptr) {
       WorkerThread* expected = thread;
       publish->compare_exchange_strong(expected, nullptr);

@@ -3,34 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
+#include <future>
 
 namespace {
-
-// One value handed from the worker to the test. Not std::promise: with
-// mingw-w64's threads under load, a promise set on a detached thread now and
-// then never wakes the future's reader.
-template <typename T>
-class Handoff {
- public:
-  void Set(T value) {
-    std::lock_guard lock(m_mutex);
-    m_value = value;
-    m_set.notify_all();
-  }
-  T Get() {
-    std::unique_lock lock(m_mutex);
-    m_set.wait(lock, [this] { return m_value.has_value(); });
-    return *m_value;
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_set;
-  std::optional<T> m_value;
-};
 
 using platform::ThreadPriority;
 using platform::WorkerThread;
@@ -38,11 +13,11 @@ using platform::WorkerThread;
 TEST(WorkerThread, TheSlotNamesTheThreadBeforeItsBodyRuns) {
   for (ThreadPriority priority : {ThreadPriority::Normal, ThreadPriority::Highest}) {
     std::atomic<WorkerThread*> slot{nullptr};
-    Handoff<std::pair<WorkerThread*, WorkerThread*>> seen;
+    std::promise<std::pair<WorkerThread*, WorkerThread*>> seen;
     WorkerThread* started = platform::StartWorkerThread(
-        [&] { seen.Set({slot.load(), platform::CurrentWorkerThread()}); }, priority, &slot);
+        [&] { seen.set_value({slot.load(), platform::CurrentWorkerThread()}); }, priority, &slot);
     ASSERT_NE(started, nullptr);
-    const auto [inSlot, current] = seen.Get();
+    const auto [inSlot, current] = seen.get_future().get();
     EXPECT_EQ(inSlot, started);
     EXPECT_EQ(current, started);
   }
@@ -51,10 +26,20 @@ TEST(WorkerThread, TheSlotNamesTheThreadBeforeItsBodyRuns) {
 
 // Raising the priority may be refused (no CAP_SYS_NICE): the body runs all the same.
 TEST(WorkerThread, AHighestPriorityThreadRunsWhetherOrNotTheSystemRaisedIt) {
-  Handoff<ThreadPriority> requested;
-  platform::StartWorkerThread([&] { requested.Set(platform::CurrentWorkerThread()->Requested()); },
+  std::promise<ThreadPriority> requested;
+  platform::StartWorkerThread([&] { requested.set_value(platform::CurrentWorkerThread()->Requested()); },
                               ThreadPriority::Highest);
-  EXPECT_EQ(requested.Get(), ThreadPriority::Highest);
+  EXPECT_EQ(requested.get_future().get(), ThreadPriority::Highest);
+}
+
+// The desktop program runs update after update in one process: each worker
+// must start although the one before it has only just ended.
+TEST(WorkerThread, EachOfManyWorkersInARowRuns) {
+  for (int i = 0; i < 1000; ++i) {
+    std::promise<int> ran;
+    ASSERT_NE(platform::StartWorkerThread([&] { ran.set_value(i); }, ThreadPriority::Normal), nullptr);
+    ASSERT_EQ(ran.get_future().get(), i);
+  }
 }
 
 }  // namespace
