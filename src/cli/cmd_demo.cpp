@@ -9,6 +9,7 @@
 #include "cli/prompt.h"
 #include "cli/simulator_process.h"
 #include "firmware/mem_map.h"
+#include "update/upload_frames.h"
 
 namespace {
 int RunDemo(CliContext& ctx, const std::vector<std::string>& args);
@@ -22,7 +23,6 @@ const CliCommand kDemoCommand = {
 
 namespace {
 
-constexpr int kBlockBytes = 16384;
 constexpr const char* kDemoSerialNumber = "DEMO0001";
 
 std::string Field(const char* text, size_t size) { return std::string(text, ::strnlen(text, size)); }
@@ -76,12 +76,12 @@ bool CompareImages(CliContext& ctx, const SimulatorProcess& sim, const nlohmann:
     if (segments.count(segment) == 0) segments[segment] = sim.Segment(segment);
     const std::optional<std::vector<uint8_t>>& device = segments[segment];
     const OVSegment* sent = map != nullptr ? map->m_pSegments[static_cast<size_t>(segment & 0xFF)].get() : nullptr;
-    if (!device || device->size() < static_cast<size_t>((block + 1) * kBlockBytes) || sent == nullptr) {
+    if (!device || device->size() < static_cast<size_t>((block + 1) * upload::kBlockBytes) || sent == nullptr) {
       ctx.out << "Block " << block + 1 << " of segment " << std::hex << std::uppercase << segment << std::dec
               << " cannot be compared: the tool or the device has no image of it.\n";
       return false;
     }
-    for (int i = block * kBlockBytes; i < (block + 1) * kBlockBytes; ++i) {
+    for (int i = block * upload::kBlockBytes; i < (block + 1) * upload::kBlockBytes; ++i) {
       if ((*device)[static_cast<size_t>(i)] == sent->m_data[i]) continue;
       char line[160];
       std::snprintf(line, sizeof line,

@@ -10,10 +10,6 @@
 namespace upload {
 
 namespace {
-constexpr int kPages = 64;
-constexpr int kRecords = 16;
-constexpr int kBlocksPerSegment = 4;
-constexpr int kBlockBytes = 16384;
 
 std::string IdText(const PassPlan& plan, int number) {
   return std::string(plan.verb) + " OVHex File : Block " + std::to_string(number) + " ID,  Try:";
@@ -37,12 +33,12 @@ enum class Records { Sent, Failed, SegmentMissing };
 Records SendRecords(UploadSession& session, const PassPlan& plan, int segment, int block, int number, int pos) {
   const bool relative = plan.form == BlockIdForm::Range;
   uint8_t frame[kRecordFrameSize] = {};
-  for (int page = 0; page < kPages; ++page) {
-    for (int record = 0; record < kRecords; ++record) {
+  for (int page = 0; page < kPagesPerBlock; ++page) {
+    for (int record = 0; record < kRecordsPerPage; ++record) {
       frame[3] = 0xFF;
       if (plan.map != nullptr) plan.map->BuildRecordFrame(static_cast<uint8_t>(segment), block, page, record, frame, relative);
       if (frame[3] == 0xFF) return Records::SegmentMissing;
-      if (!session.Send(frame, kRecordFrameSize, RecordText(plan, number, page, record), pos + page * kRecords + record,
+      if (!session.Send(frame, kRecordFrameSize, RecordText(plan, number, page, record), pos + page * kRecordsPerPage + record,
                         true))
         return Records::Failed;
     }

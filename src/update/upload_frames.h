@@ -6,6 +6,12 @@
 
 namespace upload {
 
+// A block is 64 pages of 16 records of 16 bytes; a segment holds 4 blocks.
+inline constexpr int kPagesPerBlock = 64;
+inline constexpr int kRecordsPerPage = 16;
+inline constexpr int kBlocksPerSegment = 4;
+inline constexpr int kBlockBytes = kPagesPerBlock * kRecordsPerPage * 16;
+
 using BlockIdFrame = std::array<uint8_t, 7>;
 using ShortFrame = std::array<uint8_t, 5>;
 
