@@ -113,7 +113,7 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
   const bool printOnly = parsed.flags.count("--print-simulator-args") != 0;
   const std::string simulator = printOnly ? std::string() : FindSimulatorProgram();
   if (simulator.empty() && !printOnly) {
-    ctx.err << "talvexupdate-cli: the device simulator talvexupdate-devsim was not found (set TALVEXUPDATE_DEVSIM)\n";
+    ctx.err << "talvexupdate-cli: " << SimulatorMissingText() << "\n";
     return kExitNoDevice;
   }
   if (!LoadDocument(ctx, file)) return kExitNoFile;

@@ -71,3 +71,7 @@ std::string FindSimulatorProgram() {
   return {};
 }
 
+std::string SimulatorMissingText() {
+  return "the device simulator talvexupdate-devsim was not found (set TALVEXUPDATE_DEVSIM)";
+}
+

@@ -38,6 +38,8 @@ class SimulatorProcess {
 // The simulator program: $TALVEXUPDATE_DEVSIM, beside this program (an
 // installation), or the build tree's; empty when none exists.
 std::string FindSimulatorProgram();
+// Why no simulator was found, for the operator.
+std::string SimulatorMissingText();
 // A bundled sample firmware file: installed beside the program's share folder
 // or in the source tree the program was built from; empty when none exists.
 std::string FindSampleFile(const std::string& name);
