@@ -90,7 +90,7 @@ const std::vector<MatrixRow> kMatrix = {
   {"a bad packet sum once",                 W::Console,              {"--bad-packet-sum-once"},          O::Completed,   kConsoleCompleted,   0, {kBadSum}},
   {"bad packet sums three times",           W::Console,              {"--bad-packet-sum", "3"},          O::NoDevice,    kNoDevice,           3, Times(3, kBadSum)},
   {"a parameter count of 0x80",             W::Console,              {"--param-count", "80"},            O::NoDevice,    kNoDevice,           3, Times(3, kNoParameters)},
-  {"a packet cut short",                    W::Console,              {"--cut-packet", "block"},          O::Completed,   kConsoleCompleted,   0, {kShort}, A::AgreesToAll, 100},
+  {"a packet cut short",                    W::Console,              {"--cut-packet", "block"},          O::Completed,   kConsoleCompleted,   0, {kShort}},
   {"hang-up at the request",                W::Console,              {"--hangup-at-request", "1"},       O::NoDevice,    kLost,               3, {}},
   {"hang-up in the information packet",     W::Console,              {"--hangup-in", "packet"},          O::NoDevice,    kLost,               3, {}},
 
@@ -107,7 +107,7 @@ const std::vector<MatrixRow> kMatrix = {
   {"a bad packet sum once",                 W::LowSegments,          {"--bad-packet-sum-once"},          O::Completed,   kCompleted,          0, {kBadSum}},
   {"bad packet sums three times",           W::LowSegments,          {"--bad-packet-sum", "3"},          O::Completed,   kCompleted,          0, Times(3, kBadSum)},
   {"a parameter count of 0x80",             W::LowSegments,          {"--param-count", "80"},            O::NoDevice,    kNoDevice,           3, Times(6, kNoParameters)},
-  {"a packet cut short",                    W::LowSegments,          {"--cut-packet", "params"},         O::Completed,   kCompleted,          0, {kNoParameters}, A::AgreesToAll, 100},
+  {"a packet cut short",                    W::LowSegments,          {"--cut-packet", "params"},         O::Completed,   kCompleted,          0, {kNoParameters}},
   {"hang-up at the request",                W::LowSegments,          {"--hangup-at-request", "1"},       O::NoDevice,    kLost,               3, {}},
   {"hang-up in the information packet",     W::LowSegments,          {"--hangup-in", "packet"},          O::NoDevice,    kLost,               3, {}},
   {"the device information dialog cancelled", W::LowSegments,        {},                                 O::Declined,    kCancelled,          4, {kNoSerialNumber}, A::CancelsTheDialog},
