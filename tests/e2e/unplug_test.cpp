@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "operation_fixture.h"
+#include "support/forwarding_port.h"
 #include "update/upload_session.h"
 
 namespace e2e {
@@ -36,16 +37,11 @@ double ProcessCpuSeconds() {
 
 // The port as the operation uses it, watched: the CPU time at its last call
 // that moved a byte, and the calls after the first that reported the device gone.
-class WatchedPort final : public platform::SerialPort {
+class WatchedPort final : public testsupport::ForwardingPort {
  public:
-  explicit WatchedPort(std::unique_ptr<platform::SerialPort> inner) : m_inner(std::move(inner)) {}
-  uint32_t GetState(platform::PortSettings& settings) override { return m_inner->GetState(settings); }
-  uint32_t SetState(const platform::PortSettings& settings) override { return m_inner->SetState(settings); }
-  uint32_t SetTimeouts(const platform::PortTimeouts& timeouts) override { return m_inner->SetTimeouts(timeouts); }
-  platform::IoResult Read(uint8_t* buffer, size_t n) override { return Watch(m_inner->Read(buffer, n)); }
-  platform::IoResult Write(const uint8_t* data, size_t n) override { return Watch(m_inner->Write(data, n)); }
-  void Purge() override { m_inner->Purge(); }
-  void Close() override { m_inner->Close(); }
+  using ForwardingPort::ForwardingPort;
+  platform::IoResult Read(uint8_t* buffer, size_t n) override { return Watch(ForwardingPort::Read(buffer, n)); }
+  platform::IoResult Write(const uint8_t* data, size_t n) override { return Watch(ForwardingPort::Write(data, n)); }
 
   struct Record {
     double lastTrafficCpu = 0;
@@ -66,7 +62,6 @@ class WatchedPort final : public platform::SerialPort {
     if (result.transferred > 0) record->lastTrafficCpu = ProcessCpuSeconds();
     return result;
   }
-  std::unique_ptr<platform::SerialPort> m_inner;
 };
 
 struct UnplugRow {

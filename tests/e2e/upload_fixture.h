@@ -27,6 +27,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/open_port.h"
+#include "support/forwarding_port.h"
 #include "update/upload_workers.h"
 
 namespace e2e {
@@ -34,28 +35,20 @@ namespace e2e {
 using Bytes = std::vector<uint8_t>;
 
 // The port as the worker uses it, every write kept for the test.
-class TapPort final : public platform::SerialPort {
+class TapPort final : public testsupport::ForwardingPort {
  public:
-  explicit TapPort(std::unique_ptr<platform::SerialPort> inner) : m_inner(std::move(inner)) {}
-  uint32_t GetState(platform::PortSettings& settings) override { return m_inner->GetState(settings); }
-  uint32_t SetState(const platform::PortSettings& settings) override { return m_inner->SetState(settings); }
-  uint32_t SetTimeouts(const platform::PortTimeouts& timeouts) override { return m_inner->SetTimeouts(timeouts); }
-  platform::IoResult Read(uint8_t* buffer, size_t n) override { return m_inner->Read(buffer, n); }
+  using ForwardingPort::ForwardingPort;
   platform::IoResult Write(const uint8_t* data, size_t n) override {
     writes.emplace_back(data, data + n);
-    return m_inner->Write(data, n);
+    return ForwardingPort::Write(data, n);
   }
   void Purge() override {
     ++purges;
-    m_inner->Purge();
+    ForwardingPort::Purge();
   }
-  void Close() override { m_inner->Close(); }
 
   std::vector<Bytes> writes;
   int purges = 0;
-
- private:
-  std::unique_ptr<platform::SerialPort> m_inner;
 };
 
 // The main form reduced to what a worker uses, recorded. Called on the worker
