@@ -12,7 +12,6 @@
 #include "serial/line_settings.h"
 #include "serial/link_messages.h"
 #include "port_fixture.h"
-#include "serial/link_messages.h"
 
 using namespace res;
 using uitest::kUpdateButtons;
