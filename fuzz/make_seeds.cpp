@@ -115,6 +115,14 @@ int main(int argc, char** argv) {
   records.insert(records.end(), {0xFA, 0xF4});
   Write(programming, "records-answered", records);
 
+  // Verdicts only, one wait after another.
+  const std::filesystem::path waits = root / "programming-wait";
+  Write(waits, "programmed", {kPlain, 0xF4});
+  Write(waits, "silent-then-programmed", {kSilent, 0x00, 0xF4});
+  Write(waits, "every-error-then-programmed", {kPlain, 0xF6, 0xF7, 0xF8, 0xF4});
+  Write(waits, "stray-bytes-then-programmed", {kPlain, 0xFA, 0x55, 0x1C, 0xF4});
+  Write(waits, "operator-cancels", {0x24, 0x00, 0x00, 0x00, 0x00, 0xF4});
+
   const std::filesystem::path unformatted = root / "unformatted";
   Write(unformatted, "all-acknowledged", {kPlain, 0xFA, 0xFA, 0xFA, 0xFA});
   Write(unformatted, "bad-sum-resent", {kPlain, 0xFE, 0xFA, 0xFA, 0xFA, 0xFA});
