@@ -15,15 +15,6 @@
 #include "serial/device_codes.h"
 #include "update/upload_session.h"
 
-namespace {
-
-bool IsVerdict(uint8_t code) {
-  return code == devcode::kProcessed || code == devcode::kEraseError || code == devcode::kProgrammingError ||
-         code == devcode::kBlockCheckError;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto [owned, port, control, host] = fuzzdev::StartRun(data, size, false);
 
@@ -49,17 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(host.boxes == boxesBefore + 1);  // the connection lost, once
         break;
       }
-      if (reads < 60) FUZZ_CHECK((wait.received && IsVerdict(wait.lastByte)) || session.Cancelled());
+      if (reads < 60) FUZZ_CHECK((wait.received && devcode::IsProgrammingVerdict(wait.lastByte)) || session.Cancelled());
       // Silent reads use no byte: the bytes used are the bytes received, and only the last may be a verdict.
-      for (size_t i = usedBefore; i + 1 < port.used(); ++i) FUZZ_CHECK(!IsVerdict(port.stream()[i]));
+      for (size_t i = usedBefore; i + 1 < port.used(); ++i) FUZZ_CHECK(!devcode::IsProgrammingVerdict(port.stream()[i]));
       if (wait.received) FUZZ_CHECK(port.used() > usedBefore && wait.lastByte == port.stream()[port.used() - 1]);
       FUZZ_CHECK(wait.Programmed() == (!wait.received || wait.lastByte == devcode::kProcessed));
 
       const bool repeat = session.RepeatAfter(wait);
       FUZZ_CHECK(repeat != wait.Programmed());
-      const bool boxed = repeat && (wait.lastByte == devcode::kEraseError ||
-                                    wait.lastByte == devcode::kProgrammingError ||
-                                    wait.lastByte == devcode::kBlockCheckError);
+      const bool boxed = repeat && devcode::IsProgrammingError(wait.lastByte);
       FUZZ_CHECK(host.boxes == boxesBefore + (boxed ? 1 : 0));
       if (!repeat) ++programmed;
       FUZZ_CHECK(doc.m_transfer.blocksProgrammed == programmed);

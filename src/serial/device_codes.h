@@ -35,6 +35,14 @@ constexpr bool IsFullPacketLead(uint8_t code) {
 // An answer that acknowledges a frame.
 constexpr bool IsFrameAccepted(uint8_t code) { return code == kAck || code == kProcessed; }
 
+// A verdict that a block or the serial number could not be programmed.
+constexpr bool IsProgrammingError(uint8_t code) {
+  return code == kEraseError || code == kProgrammingError || code == kBlockCheckError;
+}
+
+// A verdict on a block, good or bad: it ends the programming wait.
+constexpr bool IsProgrammingVerdict(uint8_t code) { return code == kProcessed || IsProgrammingError(code); }
+
 // The name an error answer carries in messages and log lines, or nullptr for
 // a byte that is no error code.
 constexpr const char* ErrorCodeName(uint8_t code) {

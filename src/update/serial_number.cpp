@@ -23,7 +23,7 @@ bool ProgrammingFailed(COVUpdateDoc& doc, uint8_t code) {
     platform::MessageBox(std::string(kMsgSerialSetError) + kSerialNoResponse, platform::Buttons::Ok);
     return false;
   }
-  if (code == devcode::kEraseError || code == devcode::kProgrammingError || code == devcode::kBlockCheckError) {
+  if (devcode::IsProgrammingError(code)) {
     const char* name = devcode::ErrorCodeName(code);
     doc.m_logView.AppendLine(std::string(kLogSerialError) + name);
     platform::MessageBox(std::string(kMsgSerialSetError) + name, platform::Buttons::Ok);

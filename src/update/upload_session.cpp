@@ -17,11 +17,6 @@ const FinalTexts kConsoleTexts = {
 
 namespace {
 constexpr int kProgrammingWaitReads = 60;
-
-bool EndsProgrammingWait(uint8_t code) {
-  return code == devcode::kProcessed || code == devcode::kEraseError || code == devcode::kProgrammingError ||
-         code == devcode::kBlockCheckError;
-}
 }  // namespace
 
 bool WaitEnd::Programmed() const { return !disconnected && (!received || lastByte == devcode::kProcessed); }
@@ -66,7 +61,7 @@ WaitEnd UploadSession::ProgrammingWait(const char* unit, int step) {
     }
     end.received = read.transferred == 1;
     end.lastByte = end.received ? answer : 0;
-    if (end.received && EndsProgrammingWait(answer)) break;
+    if (end.received && devcode::IsProgrammingVerdict(answer)) break;
     if (Cancelled()) break;
   }
   return end;
@@ -83,9 +78,7 @@ bool UploadSession::RepeatAfter(const WaitEnd& wait) {
   ++m_counters.errors[code];
   ++m_counters.blocksRepeated;
   Log("Block Error");
-  const bool boxed = code == devcode::kEraseError || code == devcode::kProgrammingError ||
-                     code == devcode::kBlockCheckError;
-  if (boxed) {
+  if (devcode::IsProgrammingError(code)) {
     const std::string name = devcode::ErrorCodeName(code);
     Log("Block Error -- " + name);
     Box("Error updating block:\n\nError Code: " + name);
