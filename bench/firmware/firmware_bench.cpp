@@ -117,7 +117,7 @@ void BM_HeaderOfBraces(benchmark::State& state) {
 BENCHMARK(BM_HeaderOfBraces)->Arg(800'000)->Arg(8'000'000)->Unit(benchmark::kMillisecond);
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(128 * kKiB)->Arg(1024 * kKiB)->Arg(16 * 1024 * kKiB)->Unit(benchmark::kMillisecond);
+  b->Arg(128 * kKiB)->Arg(512 * kKiB)->Arg(1024 * kKiB)->Arg(16 * 1024 * kKiB)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Load)->Apply(Sizes);
