@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -17,11 +19,43 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// "[name]" gives name; anything else gives nothing.
-std::optional<std::string> SectionName(const std::string& line) {
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The one reading of a settings line, for reads and rewrites alike. Section names
+// match without regard to case, a key ends at '=' or ':', and ';' starts a comment
+// at the start of a line or after a blank, so a path may still hold a ';'.
+struct IniLine {
+  enum class Kind { Section, Entry, Other } kind = Kind::Other;
+  std::string name;  // the section's name, or the entry's key
+  std::string value;
+};
+
+std::string WithoutInlineComment(const std::string& text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == ';' && (text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
+  }
+  return text;
+}
+
+IniLine ParseLine(const std::string& line) {
   const std::string trimmed = Trim(line);
-  if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return std::nullopt;
-  return trimmed.substr(1, trimmed.size() - 2);
+  if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') return {};
+  if (trimmed[0] == '[') {
+    const size_t close = trimmed.find(']');
+    if (close == std::string::npos) return {};
+    return {IniLine::Kind::Section, Trim(trimmed.substr(1, close - 1)), {}};
+  }
+  const size_t separator = trimmed.find_first_of("=:");
+  if (separator == std::string::npos) return {};
+  return {IniLine::Kind::Entry, Trim(trimmed.substr(0, separator)),
+          Trim(WithoutInlineComment(trimmed.substr(separator + 1)))};
+}
+
+bool SameSection(const IniLine& line, const std::string& section) {
+  return line.kind == IniLine::Kind::Section && Lower(line.name) == Lower(section);
 }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
@@ -35,17 +69,10 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
 std::vector<std::pair<std::string, std::string>> SettingsStore::ReadSection(const std::string& section) const {
   std::vector<std::pair<std::string, std::string>> entries;
   bool inSection = false;
-  for (const std::string& line : ReadLines(m_path)) {
-    if (const auto name = SectionName(line)) {
-      inSection = *name == section;
-      continue;
-    }
-    if (!inSection) continue;
-    const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') continue;
-    const size_t equals = trimmed.find('=');
-    if (equals == std::string::npos) continue;
-    entries.emplace_back(Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)));
+  for (const std::string& text : ReadLines(m_path)) {
+    const IniLine line = ParseLine(text);
+    if (line.kind == IniLine::Kind::Section) inSection = SameSection(line, section);
+    if (inSection && line.kind == IniLine::Kind::Entry) entries.emplace_back(line.name, line.value);
   }
   return entries;
 }
@@ -55,9 +82,10 @@ bool SettingsStore::WriteSection(const std::string& section,
   if (m_path.empty()) return false;
   std::vector<std::string> kept;
   bool inSection = false;
-  for (const std::string& line : ReadLines(m_path)) {
-    if (const auto name = SectionName(line)) inSection = *name == section;
-    if (!inSection) kept.push_back(line);
+  for (const std::string& text : ReadLines(m_path)) {
+    const IniLine line = ParseLine(text);
+    if (line.kind == IniLine::Kind::Section) inSection = SameSection(line, section);
+    if (!inSection) kept.push_back(text);
   }
   while (!kept.empty() && Trim(kept.back()).empty()) kept.pop_back();
 

@@ -1,5 +1,3 @@
-#include <ini.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/app/settings_store.h"
 #include "platform/serial/port_names.h"
 #include "platform/settings_path.h"
 
@@ -19,27 +18,12 @@ std::string Upper(std::string text) {
   return text;
 }
 
-struct PortsLookup {
-  std::string key;
-  std::string value;
-  bool found = false;
-};
-
-int OnIniEntry(void* user, const char* section, const char* name, const char* value) {
-  auto* lookup = static_cast<PortsLookup*>(user);
-  if (Upper(section) == "PORTS" && Upper(name) == lookup->key) {
-    lookup->value = value;
-    lookup->found = true;
-  }
-  return 1;
-}
-
+// The [Ports] section is read like every other section of the file.
 std::string PortFromSettingsFile(const std::filesystem::path& file, const std::string& key) {
-  PortsLookup lookup{key, {}, false};
-  // A missing, unreadable or odd file simply maps nothing; so does a line inih cannot parse.
-  const std::string text = ReadSettingsFile(file);
-  if (text.empty() || ini_parse_string(text.c_str(), OnIniEntry, &lookup) < 0) return {};
-  return lookup.found ? lookup.value : std::string();
+  for (const auto& [name, value] : SettingsStore(file).ReadSection("Ports")) {
+    if (Upper(name) == key) return value;
+  }
+  return {};
 }
 
 // "ttyS10" after "ttyS9".

@@ -2,6 +2,8 @@
 // registry on Windows; the recent-file list goes through both alike.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/app/recent_file_list.h"
@@ -43,6 +45,29 @@ TEST(SettingsStore, TheRecentFileListSurvivesARestart) {
   after.Load(store, "Recent");
   EXPECT_EQ(after.Paths(), before.Paths());
 }
+
+#ifndef _WIN32
+// One reading for every section: the port mapping and the recent files agree on
+// what a line says, and a rewrite of one section leaves the others' lines alone.
+TEST(SettingsStore, EverySectionIsReadByTheSameRules) {
+  const std::filesystem::path path = TestSettingsLocation();
+  std::filesystem::create_directories(path.parent_path());
+  const std::string ports =
+      "[ports]\n"
+      "; the bench adapters\n"
+      "COM1 : /dev/ttyUSB0 ; the left one\n"
+      "COM2=/dev/serial/by-id/usb-a;b\n"
+      "# COM3=/dev/ttyS9\n"
+      "not an entry\n";
+  std::ofstream(path) << ports;
+  const SettingsStore store(path);
+  EXPECT_EQ(store.ReadSection("Ports"), (Entries{{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/serial/by-id/usb-a;b"}}));
+  ASSERT_TRUE(store.WriteSection("Recent File List", {{"File1", "a.hex"}}));
+  std::ifstream in(path);
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(stored, ports + "\n[Recent File List]\nFile1=a.hex\n");
+}
+#endif
 
 #ifdef _WIN32
 TEST(SettingsStore, OnWindowsTheSettingsLiveUnderTheProductsPerUserKey) {

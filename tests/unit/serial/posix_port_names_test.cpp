@@ -53,8 +53,8 @@ TEST_F(PortNamesTest, PathsStandForThemselvesAndOtherNamesForNothing) {
 }
 
 TEST_F(PortNamesTest, SettingsFileMapsPortsAndTheEnvironmentWins) {
-  WriteSettings("[Recent File List]\nFile1=/tmp/a.hex\n\n[Ports]\nCOM1 = /dev/ttyUSB0\ncom3=/dev/serial/by-id/usb-x\n"
-                "COM2=\n");
+  WriteSettings("[Recent File List]\nFile1=/tmp/a.hex\n\n[ports]\nCOM1 : /dev/ttyUSB0 ; the left adapter\n"
+                "com3=/dev/serial/by-id/usb-x\nCOM2=\n");
   setenv("TALVEXUPDATE_COM3", "/dev/ttyACM1", 1);
 
   EXPECT_EQ(platform::ResolvePortName("COM1").path, "/dev/ttyUSB0");
