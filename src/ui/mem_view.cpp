@@ -36,12 +36,11 @@ std::string LastTwo(const std::string& text) {
 }
 }  // namespace
 
-OVMemView::OVMemView(COVUpdateDoc& doc) : Window(*FindDialog(IDD_MEMORY_VIEW)), m_pMap(doc.GetMemMap()), m_pDoc(&doc) {
+OVMemView::OVMemView(COVUpdateDoc& doc) : OVViewerWindow(IDD_MEMORY_VIEW, doc), m_pMap(doc.GetMemMap()) {
   BindClicked(IDC_MEM_GO_TO, [this] { OnGoTo(); });
   BindDeltaPos(IDC_MEM_SEGMENT_SPIN, [this](int delta) { return OnSegmentDelta(delta); });
   BindDeltaPos(IDC_MEM_PAGE_SPIN, [this](int delta) { return OnPageDelta(delta); });
   BindVScroll([this](platform::ScrollCode code, int pos, platform::Control* control) { OnVScroll(code, pos, control); });
-  BindToolTipText([this](int id) { return OnToolTipText(id); });
 }
 
 OVMemView::~OVMemView() = default;
@@ -185,22 +184,4 @@ void OVMemView::OnVScroll(platform::ScrollCode code, int pos, platform::Control*
   UpdateData(false);
   ShowPage(m_nSegment, static_cast<uint8_t>(page));
   m_scroll->SetScrollPos(page);
-}
-
-std::optional<std::string> OVMemView::OnToolTipText(int id) const {
-  if (id == 0 || id == platform::kIdStatic || m_pDoc->m_bToolTips == 0) return std::nullopt;
-  const auto text = Strings().Find(id);
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
-void OVMemView::DestroyWindow() {
-  ShowWindow(false);
-  if (m_pNextViewer != nullptr) {
-    m_pNextViewer->DestroyWindow();
-    m_pNextViewer = nullptr;
-  }
-  Window::DestroyWindow();
-  // The view is released with its window, as the framework releases a modeless dialog.
-  delete this;
 }

@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "core/viewer.h"
-#include "platform/window/window.h"
+#include "ui/viewer_window.h"
 
 class COVUpdateDoc;
 class OVMemMap;
 
-class OVMemView : public platform::Window, public OVViewer {
+class OVMemView : public OVViewerWindow {
  public:
   explicit OVMemView(COVUpdateDoc& doc);
   ~OVMemView() override;
@@ -25,8 +24,6 @@ class OVMemView : public platform::Window, public OVViewer {
   // The grid text of that page; empty when the file does not use the segment.
   std::string FormatPage(uint8_t seg, uint8_t page) const;
   void OnGoTo();
-  // Hides this view, destroys the viewers after it, then itself (the object is released).
-  void DestroyWindow() override;
 
   // Every byte shown as "  FF": 16 lines of 16 tab-separated values.
   static std::string ErasedGrid();
@@ -42,7 +39,6 @@ class OVMemView : public platform::Window, public OVViewer {
   uint8_t m_nPage = 1;
   uint8_t m_nSegment = 0xFF;
   OVMemMap* m_pMap;
-  COVUpdateDoc* m_pDoc;
 
   static constexpr const char* kAbsentSegment = "XX";
 
@@ -54,6 +50,5 @@ class OVMemView : public platform::Window, public OVViewer {
   bool OnSegmentDelta(int delta);
   bool OnPageDelta(int delta);
   void OnVScroll(platform::ScrollCode code, int pos, platform::Control* control);
-  std::optional<std::string> OnToolTipText(int id) const;
   void BuildAddresses();
 };

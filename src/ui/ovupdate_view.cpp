@@ -6,6 +6,7 @@
 #include "platform/window/data_exchange.h"
 #include "platform/window/frame_window.h"
 #include "res/resources.h"
+#include "ui/viewer_window.h"
 
 using namespace res;
 
@@ -49,7 +50,7 @@ COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPD
   BindCommand(ID_FILE_PRINT, [this] { OnFilePrint(true); });
   BindCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
   BindContextMenu([this](platform::Point screen) { OnContextMenu(screen); });
-  BindToolTipText([this](int id) { return OnToolTipText(id); });
+  BindToolTipText(ControlToolTip);
   // The update buttons and Override 01 arrive with the device operations.
 }
 
@@ -138,13 +139,6 @@ void COVUpdateView::OnContextMenu(platform::Point screen) {
   // A keyboard request comes with a position too; the menu shows wherever that is.
   const int command = host->TrackPopupMenu(*menu, screen, *frame);
   if (command != 0) frame->ExecuteCommand(command);
-}
-
-std::optional<std::string> COVUpdateView::OnToolTipText(int id) {
-  if (id == 0 || id == platform::kIdStatic) return std::nullopt;
-  const auto text = res::Strings().Find(id);
-  if (!text) return std::nullopt;
-  return std::string(*text);
 }
 
 bool COVUpdateView::OnPreparePrinting(bool showDialog) {

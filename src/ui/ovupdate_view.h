@@ -88,7 +88,6 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void OnTestHexFile();
   void OnUpdateFileOpen(platform::CommandState& state);
   void OnContextMenu(platform::Point screen);
-  std::optional<std::string> OnToolTipText(int id);
   void OnFilePrint(bool showDialog);
   bool OnPreparePrinting(bool showDialog);
   void OnPrint() {}

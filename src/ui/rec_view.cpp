@@ -25,12 +25,11 @@ std::string UpperHex(unsigned value, int digits) {
 }
 }  // namespace
 
-OVRecView::OVRecView(COVUpdateDoc& doc) : Window(*FindDialog(IDD_RECORD_VIEW)), m_pDoc(&doc) {
+OVRecView::OVRecView(COVUpdateDoc& doc) : OVViewerWindow(IDD_RECORD_VIEW, doc) {
   BindClicked(IDC_REC_REFRESH, [this] { OnRefreshRecord(); });
   BindHScroll([this](platform::ScrollCode code, int, platform::Control* control) { OnHScroll(code, control); });
   BindVScroll([this](platform::ScrollCode, int, platform::Control* control) { OnVScroll(control); });
   BindNotify(IDC_REC_SELECTOR, platform::Notification::CloseUp, [this] { OnSelectorCloseUp(); });
-  BindToolTipText([this](int id) { return OnToolTipText(id); });
 }
 
 OVRecView::~OVRecView() = default;
@@ -161,22 +160,4 @@ void OVRecView::OnSelectorCloseUp() {
   std::string text = selected >= 0 ? m_cboRecord->GetLBText(selected) : m_cboRecord->GetWindowText();
   if (text.empty()) text = m_cboRecord->GetLBText(1);
   GoToTypedRecord(text);
-}
-
-std::optional<std::string> OVRecView::OnToolTipText(int id) const {
-  if (id == 0 || id == platform::kIdStatic || m_pDoc->m_bToolTips == 0) return std::nullopt;
-  const auto text = Strings().Find(id);
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
-void OVRecView::DestroyWindow() {
-  ShowWindow(false);
-  if (m_pNextViewer != nullptr) {
-    m_pNextViewer->DestroyWindow();
-    m_pNextViewer = nullptr;
-  }
-  Window::DestroyWindow();
-  // The view is released with its window, as the framework releases a modeless dialog.
-  delete this;
 }

@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "core/viewer.h"
-#include "platform/window/window.h"
+#include "ui/viewer_window.h"
 
 class COVUpdateDoc;
 class OVHexFile;
 
-class OVRecView : public platform::Window, public OVViewer {
+class OVRecView : public OVViewerWindow {
  public:
   explicit OVRecView(COVUpdateDoc& doc);
   ~OVRecView() override;
@@ -24,8 +23,6 @@ class OVRecView : public platform::Window, public OVViewer {
   void DisplayRecord(OVHexFile* node);
   // Makes record n (1..N) the one shown.
   void GoToRecord(uint32_t n);
-  // Hides this view, destroys the viewers after it, then itself (the object is released).
-  void DestroyWindow() override;
 
   // The number of the record shown.
   int32_t ShownRecord() const;
@@ -40,7 +37,6 @@ class OVRecView : public platform::Window, public OVViewer {
   int m_nTypeIndex = -1;
   OVHexFile* m_pNode = nullptr;
   uint32_t m_nRecordCount = 0;
-  COVUpdateDoc* m_pDoc;
 
   static constexpr int kHistoryLength = 11;
 
@@ -53,7 +49,6 @@ class OVRecView : public platform::Window, public OVViewer {
   void OnHScroll(platform::ScrollCode code, platform::Control* control);
   void OnVScroll(platform::Control* control);
   void OnSelectorCloseUp();
-  std::optional<std::string> OnToolTipText(int id) const;
   // The two checks of Refresh Record, with their messages, then GoToRecord;
   // a text with no number leaves the record shown and puts its number back.
   void GoToTypedRecord(const std::string& text);
