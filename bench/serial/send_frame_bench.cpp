@@ -6,10 +6,7 @@
 //   bench_serial --benchmark_filter=Paced     1,000 frames on a 38400-baud line
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +20,7 @@
 
 #include "core/main_form_link.h"
 #include "devsim_process.h"
+#include "support/pty.h"
 #include "platform/app/headless_host.h"
 #include "serial/open_port.h"
 #include "serial/send_frame.h"
@@ -95,57 +93,13 @@ struct DevsimLink {
   bool ready = false;
 };
 
-// One byte out, the same byte back, on a raw line with blocking reads; the
-// echo runs in a process of its own, as the simulator does.
-class BarePtyEcho {
- public:
-  BarePtyEcho() {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
-    m_slave = open(ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios tio{};
-    if (m_slave < 0 || tcgetattr(m_slave, &tio) != 0) return;
-    cfmakeraw(&tio);
-    tio.c_cc[VMIN] = 1;
-    tio.c_cc[VTIME] = 0;
-    tcsetattr(m_slave, TCSANOW, &tio);
-    m_echo = fork();
-    if (m_echo == 0) {
-      close(m_slave);
-      uint8_t byte = 0;
-      while (read(m_master, &byte, 1) == 1) {
-        if (write(m_master, &byte, 1) != 1) break;
-      }
-      _exit(0);
-    }
-  }
-  ~BarePtyEcho() {
-    if (m_echo > 0) {
-      kill(m_echo, SIGTERM);
-      waitpid(m_echo, nullptr, 0);
-    }
-    if (m_slave >= 0) close(m_slave);
-    if (m_master >= 0) close(m_master);
-  }
-  bool ready() const { return m_echo > 0; }
-  bool RoundTrip() {
-    uint8_t byte = 0x5A;
-    return write(m_slave, &byte, 1) == 1 && read(m_slave, &byte, 1) == 1;
-  }
-
- private:
-  int m_master = -1;
-  int m_slave = -1;
-  pid_t m_echo = -1;
-};
-
 // Record frames against the simulator and bare round trips, alternating in
 // rounds so that both see the same load on the machine; one iteration is one
 // round of each.
 void BM_UnpacedSendFrameVsBarePty(benchmark::State& state) {
   constexpr int kRound = 500;
   DevsimLink device({});
-  BarePtyEcho bare;
+  testsupport::PtyEcho bare;
   if (!device.ready || !bare.ready()) {
     state.SkipWithError("the simulator or the echo did not start");
     return;
@@ -210,7 +164,7 @@ void BM_PacedSendFrameRecordsAt38400(benchmark::State& state) {
   // What the pseudo-terminal itself adds to every paced frame: both ends have
   // slept for a frame's line time, and waking from that costs far more than
   // the back-to-back round trip of the unpaced benchmark (median of 200).
-  BarePtyEcho bare;
+  testsupport::PtyEcho bare;
   std::vector<double> idleRoundTrips;
   for (int i = 0; i < 200 && bare.ready(); ++i) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kLineSecondsPerFrame));

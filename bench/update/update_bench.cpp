@@ -8,11 +8,8 @@
 //                                             and the tool's CPU seconds per second
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +26,7 @@
 #include "core/main_form_link.h"
 #include "bench_device_file.h"
 #include "devsim_process.h"
+#include "support/pty.h"
 #include "firmware/mem_map.h"
 #include "platform/app/headless_host.h"
 #include "serial/line_settings.h"
@@ -105,46 +103,6 @@ Update RunDeviceUpdate(const std::vector<std::string>& simArgs) {
   return result;
 }
 
-// One byte out, the same byte back, echoed by another process on a raw line.
-class BarePtyEcho {
- public:
-  BarePtyEcho() {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
-    m_slave = open(ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios tio{};
-    if (m_slave < 0 || tcgetattr(m_slave, &tio) != 0) return;
-    cfmakeraw(&tio);
-    tcsetattr(m_slave, TCSANOW, &tio);
-    m_echo = fork();
-    if (m_echo == 0) {
-      close(m_slave);
-      uint8_t byte = 0;
-      while (read(m_master, &byte, 1) == 1) {
-        if (write(m_master, &byte, 1) != 1) break;
-      }
-      _exit(0);
-    }
-  }
-  ~BarePtyEcho() {
-    if (m_echo > 0) {
-      kill(m_echo, SIGTERM);
-      waitpid(m_echo, nullptr, 0);
-    }
-    if (m_slave >= 0) close(m_slave);
-    if (m_master >= 0) close(m_master);
-  }
-  bool RoundTrip() {
-    uint8_t byte = 0x5A;
-    return write(m_slave, &byte, 1) == 1 && read(m_slave, &byte, 1) == 1;
-  }
-
- private:
-  int m_master = -1;
-  int m_slave = -1;
-  pid_t m_echo = -1;
-};
-
 constexpr double kFramesPerUpdate = 8.0 * 1026.0;
 
 void BM_UnpacedDeviceUpdate(benchmark::State& state) {
@@ -159,7 +117,7 @@ void BM_UnpacedDeviceUpdate(benchmark::State& state) {
     seconds += update.seconds;
     frames += update.counters.framesSent + update.counters.framesResent;
   }
-  BarePtyEcho bare;
+  testsupport::PtyEcho bare;
   const Clock::time_point start = Clock::now();
   constexpr int kRoundTrips = 20000;
   for (int i = 0; i < kRoundTrips; ++i) bare.RoundTrip();
