@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPrintDialog>
@@ -9,6 +10,7 @@
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include "gui/frame_view.h"
 #include "gui/menus.h"
@@ -239,5 +241,9 @@ bool QtHost::ShowPrintDialog() {
   QPrintDialog dialog(&printer, DialogParent());
   return dialog.exec() == QDialog::Accepted;
 }
+
+// The desktop's own choice of browser; a file URL, so that a path with blanks
+// or non-ASCII characters reaches it whole.
+bool QtHost::OpenHelp(const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(FromModel(path))); }
 
 }  // namespace gui

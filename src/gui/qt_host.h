@@ -45,6 +45,7 @@ class QtHost : public QObject, public platform::Host {
   int RunMessageLoop() override;
   void Quit(int exitCode) override;
   bool ShowPrintDialog() override;
+  bool OpenHelp(const std::string& path) override;
 
   // The realised widgets, for the program's own checks and the tests.
   FrameView* Frame() const { return m_pFrameView; }

@@ -2,8 +2,9 @@
 // What the program asks of the desktop: realising windows and frames, modal
 // loops, message boxes, the file-open dialog, pop-up menus, synchronous calls
 // onto the UI thread, the counted wait cursor and event pumping during long
-// operations. A backend (Qt, or the headless host of the command line and the
-// tests) implements it and installs itself with SetHost.
+// operations, and showing the user guide in the browser. A backend (Qt, or the
+// headless host of the command line and the tests) implements it and installs
+// itself with SetHost.
 
 #include <functional>
 #include <optional>
@@ -84,6 +85,12 @@ class Host {
   // Added after the first backends; each has a default so they keep building.
   // The print dialog; true when the operator chose to print.
   virtual bool ShowPrintDialog() { return false; }
+  // Opens a local file (the user guide) in the system's web browser; false
+  // when the system has nothing to open it with.
+  virtual bool OpenHelp(const std::string& path) {
+    (void)path;
+    return false;
+  }
 };
 
 // The installed host, or nullptr. The host outlives every caller.

@@ -1,10 +1,14 @@
+#include <QDesktopServices>
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <QUrl>
+#include <fstream>
 
 #include "gui/menus.h"
 #include "gui_fixture.h"
@@ -129,7 +133,25 @@ TEST_F(GuiTest, MenusShowTheStatesOfTheCommandTableAndTheRecentFiles) {
 
   QMenu* help = MenuNamed(frameView, "&Help");
   ASSERT_NE(help, nullptr);
-  EXPECT_EQ(ShownItems(help), (QStringList{"&Help Topics (off)", "Enable ToolTips (checked)", "&About TalvexUpdate..."}));
+  EXPECT_EQ(ShownItems(help), (QStringList{"&Help Topics", "Enable ToolTips (checked)", "&About TalvexUpdate..."}));
+}
+
+// F1 hands the guide to the desktop as a file URL. A text browser's setSource
+// slot stands in for the system's browser, which the test must not start.
+TEST_F(GuiTest, F1HandsTheUserGuideToTheDesktopAsAFileUrl) {
+  const std::filesystem::path guide =
+      std::filesystem::path(::testing::TempDir()) / "gui guide ü" / "user-guide.html";
+  std::filesystem::create_directories(guide.parent_path());
+  std::ofstream(guide) << "<html><head><title>TalvexUpdate User Guide</title></head><body>Guide</body></html>";
+  frame->SetUserGuideLocations({guide});
+  QTextBrowser browser;
+  QDesktopServices::setUrlHandler("file", &browser, "setSource");
+  QTest::keyClick(Widget(IDC_LOAD_HEX), Qt::Key_F1);
+  QDesktopServices::unsetUrlHandler("file");
+  EXPECT_EQ(browser.source(), QUrl::fromLocalFile(QString::fromStdU16String(guide.u16string())));
+  EXPECT_EQ(browser.documentTitle(), "TalvexUpdate User Guide");
+  EXPECT_TRUE(boxes.empty());
+  std::filesystem::remove_all(guide.parent_path());
 }
 
 TEST_F(GuiTest, ToolTipsShowOverTheFormAndTheToolbarUntilSwitchedOff) {

@@ -92,6 +92,13 @@ class HeadlessHost : public Host {
   }
   void SetPrintDialogAnswer(bool print) { m_bPrintAnswer = print; }
   int PrintDialogsShown() const { return m_nPrintDialogs; }
+  // Records the path; answers as SetHelpOpens says (true unless told).
+  bool OpenHelp(const std::string& path) override {
+    m_helpOpened.push_back(path);
+    return m_bHelpOpens;
+  }
+  void SetHelpOpens(bool opens) { m_bHelpOpens = opens; }
+  std::vector<std::string> HelpOpened() const { return m_helpOpened; }
 
  private:
   struct Task {
@@ -128,6 +135,8 @@ class HeadlessHost : public Host {
   int m_nPumps = 0;
   int m_nPrintDialogs = 0;
   bool m_bPrintAnswer = false;
+  std::vector<std::string> m_helpOpened;
+  bool m_bHelpOpens = true;
   std::optional<int> m_quitCode;
 };
 

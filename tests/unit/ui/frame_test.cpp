@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "ui/log_window.h"
+#include "ui/user_guide.h"
 #include "ui_fixture.h"
 #include "support/temp_files.h"
 
@@ -24,7 +25,7 @@ TEST_F(ProgramTest, CommandTableStatesAtStart) {
       {ID_FILE_OPEN, true, false},         {ID_FILE_SEND_MAIL, false, false},  {ID_FILE_MRU_FILE1, false, false},
       {ID_APP_EXIT, true, false},          {ID_VIEW_TOOLBAR, true, true},      {ID_VIEW_STATUS_BAR, true, true},
       {ID_VIEW_STATUS_LOG, true, false},   {ID_ALLOW_ADVANCED, false, false},  {ID_ENABLE_HEX_EDITING, false, false},
-      {ID_SETTING_ID, false, false},       {ID_HELP_TOPICS, false, false},     {ID_ENABLE_TOOLTIPS, true, true},
+      {ID_SETTING_ID, false, false},       {ID_HELP_TOPICS, true, false},     {ID_ENABLE_TOOLTIPS, true, true},
       {ID_APP_ABOUT, true, false},         {ID_HELP_INDEX, true, false},       {ID_FILE_NEW, true, false},
       {ID_FILE_SAVE, false, false},        {ID_FILE_PRINT, true, false},       {ID_EDIT_CUT, false, false},
       {ID_EDIT_COPY, false, false},        {ID_EDIT_PASTE, false, false},      {ID_EDIT_UNDO, false, false},
@@ -52,7 +53,7 @@ TEST_F(ProgramTest, ToolbarHoldsItsButtonsAndDisablesThoseWithoutHandlers) {
 
 TEST_F(ProgramTest, AcceleratorsWithoutAnEnabledHandlerAreSwallowedQuietly) {
   const std::pair<Key, uint8_t> silent[] = {
-      {Key::F1, 0},          {KeyOf('S'), km::kCtrl}, {KeyOf('X'), km::kCtrl},     {Key::Delete, km::kShift},
+      {KeyOf('S'), km::kCtrl}, {KeyOf('X'), km::kCtrl},     {Key::Delete, km::kShift},
       {KeyOf('C'), km::kCtrl}, {Key::Insert, km::kCtrl}, {KeyOf('V'), km::kCtrl},  {Key::Insert, km::kShift},
       {KeyOf('Z'), km::kCtrl}, {Key::Backspace, km::kAlt}, {Key::F6, 0},            {Key::F6, km::kShift},
   };
@@ -131,10 +132,54 @@ TEST_F(ProgramTest, ExitIsRefusedWhileAWorkerRuns) {
   EXPECT_EQ(host.QuitCode(), 0);
 }
 
-TEST_F(ProgramTest, HelpCommandsSayThatNoHelpIsInstalled) {
-  host.ExpectMessageBox("No help file is installed with TalvexUpdate.");
-  frame->ExecuteCommand(ID_HELP_INDEX);
+// Every way to ask for help opens the first user guide found, in the browser.
+TEST_F(ProgramTest, F1HelpTopicsAndContextHelpOpenTheUserGuide) {
+  const std::string guide = testsupport::WriteTemp("user-guide.html", "<html><title>Guide</title></html>");
+  // A folder of the guide's name is no guide: the next place is looked at.
+  const std::filesystem::path folder = testsupport::TempPath("folder") + "/user-guide.html";
+  std::filesystem::create_directories(folder);
+  frame->SetUserGuideLocations({testsupport::TempPath("missing/user-guide.html"), folder, guide});
+  for (int id : {ID_HELP_TOPICS, ID_HELP_INDEX, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP})
+    EXPECT_TRUE(frame->ExecuteCommand(id)) << id;
+  EXPECT_TRUE(frame->TranslateAccelerator(Key::F1, 0));
+  EXPECT_EQ(host.HelpOpened(), std::vector<std::string>(6, guide));
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(ProgramTest, WithoutTheUserGuideHelpSaysSoAndWhereItBelongs) {
+  const std::string installed = testsupport::TempPath("share/doc/talvexupdate/user-guide.html");
+  frame->SetUserGuideLocations({installed, testsupport::TempPath("bin/user-guide.html")});
+  host.ExpectMessageBox("No help file is installed with TalvexUpdate.  \n\nThe user guide belongs in " + installed + ".");
+  EXPECT_TRUE(frame->TranslateAccelerator(Key::F1, 0));
   EXPECT_EQ(host.Boxes().at(0).request.icon, platform::Icon::Information);
+  EXPECT_TRUE(host.HelpOpened().empty());
+
+  frame->SetUserGuideLocations({});
+  host.ExpectMessageBox("No help file is installed with TalvexUpdate.");
+  frame->ExecuteCommand(ID_HELP_TOPICS);
+}
+
+TEST_F(ProgramTest, AGuideTheSystemCannotShowIsNamedForTheOperatorToOpen) {
+  const std::string guide = testsupport::WriteTemp("user-guide.html", "<html></html>");
+  frame->SetUserGuideLocations({guide});
+  host.SetHelpOpens(false);
+  host.ExpectMessageBox(
+      "The user guide could not be opened: no web browser is set up to show it.  \n\nOpen this file in a web "
+      "browser:\n" +
+      guide);
+  frame->ExecuteCommand(ID_HELP_INDEX);
+  EXPECT_EQ(host.HelpOpened(), std::vector<std::string>{guide});
+  EXPECT_EQ(host.Boxes().at(0).request.icon, platform::Icon::Information);
+}
+
+TEST(UserGuideLocations, TheInstalledPlaceFirstThenBesideTheProgramThenTheBuildTree) {
+  const std::vector<std::filesystem::path> locations = UserGuideLocations("/opt/talvex/bin");
+  ASSERT_EQ(locations.size(), 3u);
+  EXPECT_EQ(locations[0], "/opt/talvex/share/doc/talvexupdate/user-guide.html");
+  EXPECT_EQ(locations[1], "/opt/talvex/bin/user-guide.html");
+  EXPECT_EQ(locations[2], std::filesystem::path(TALVEX_BINARY_DIR) / "docs/user-guide.html");
+  // A program whose folder the system does not tell still finds the build tree's.
+  EXPECT_EQ(UserGuideLocations({}), std::vector<std::filesystem::path>{locations[2]});
 }
 
 TEST_F(ProgramTest, AboutBoxIsDialog100AndClosesWithOk) {
