@@ -51,7 +51,6 @@ COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPD
   BindCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
   BindContextMenu([this](platform::Point screen) { OnContextMenu(screen); });
   BindToolTipText(ControlToolTip);
-  // The update buttons and Override 01 arrive with the device operations.
 }
 
 COVUpdateView::~COVUpdateView() {

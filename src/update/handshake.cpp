@@ -13,7 +13,8 @@
 
 namespace {
 
-// Decision bytes that only ever go to the device, never come from it.
+// Takes the answer's place when the operator declines the dialog: any byte but
+// 0x1C, so the handshake does not count as established. Never sent.
 constexpr uint8_t kDeclinedAnswer = 0x1D;
 
 bool IsLeadByte(uint8_t code) { return code == devcode::kShortPacket || devcode::IsFullPacketLead(code); }
