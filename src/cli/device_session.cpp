@@ -74,11 +74,9 @@ nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc) {
 bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error) {
   if (parsed.values.count("--serial") == 0) return true;
   serial = parsed.values["--serial"];
-  const size_t length = serial->size();
-  if (length >= static_cast<size_t>(SerialNumberDlg::kMinSerialNumberChars) &&
-      length <= static_cast<size_t>(SerialNumberDlg::kSerialNumberChars))
-    return true;
-  error = "--serial takes 8 to 12 characters";
+  const std::string problem = SerialNumberProblem(*serial);
+  if (problem.empty()) return true;
+  error = "--serial " + problem;
   return false;
 }
 

@@ -41,7 +41,7 @@ nlohmann::json DeviceJson(const COVUpdateDoc& doc, const DeviceDialogRecord& dia
 // The rate the device answered at; null when none answered.
 nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc);
 
-// --serial NUMBER with the dialog's rule (8 to 12 characters); false with the problem in error.
+// --serial NUMBER as the device can keep it (SerialNumberProblem); false with the problem in error.
 bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error);
 
 // How a device operation ended, in words for the reports.
