@@ -15,8 +15,10 @@
 #include "update/dispatcher.h"
 
 // Opens PORT (COM1 to COM4 or a device path) for the document at the default
-// line settings; kExitOk, or kExitNoDevice after a message on the error stream.
-int OpenDevicePort(CliContext& ctx, const std::string& port);
+// line settings; kExitOk, or kExitNoDevice after a message on the error stream
+// that gives the reason (also in reason: why the port was refused, or the
+// system's text).
+int OpenDevicePort(CliContext& ctx, const std::string& port, std::string& reason);
 
 // The device information dialog of the document's operations, shown on `show`
 // and answered from `answers`, while this object lives; the port is closed at its end.
@@ -46,3 +48,9 @@ bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::stri
 
 // How a device operation ended, in words for the reports.
 const char* OperationOutcomeText(UpdateResult result);
+inline constexpr const char* kOutcomeNoFile = "no file";
+inline constexpr const char* kOutcomeNoPort = "no port";
+
+// The reports' reason: why the operation did not succeed, in the words the
+// operator was shown; null when it succeeded.
+nlohmann::json ReasonJson(int exitStatus, const std::string& reason);
