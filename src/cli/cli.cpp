@@ -5,6 +5,9 @@
 #include "app/update_doc.h"
 #include "cli/command.h"
 #include "cli/console_form.h"
+#include "cli/interruptible_form.h"
+#include "cli/interrupts.h"
+#include "cli/log_tap.h"
 #include "cli/prompt.h"
 #include "platform/app/headless_host.h"
 
@@ -46,6 +49,16 @@ class ConsoleMessageBoxes {
  private:
   std::optional<platform::HeadlessHost> m_host;
 };
+
+// Output that could not be written (a full disk, a reader that went away) is
+// an error of its own. A device operation has run to its end all the same, and
+// its status is what the operator must know about the device.
+int OutputWritten(std::ostream& out, std::ostream& err, bool deviceOperation, int status) {
+  out.flush();
+  if (out.good()) return status;
+  err << kProgram << ": the output could not be written in full\n" << std::flush;
+  return deviceOperation || status != kExitOk ? status : kExitFailed;
+}
 }  // namespace
 
 std::string CliHelpText() {
@@ -79,16 +92,24 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       out << "Usage: " << kProgram << " " << CommandLine(*command) << "\n" << command->summary << "\n";
       return kExitOk;
     }
-    CliPrompter prompter(terminal.in, err, terminal.interactive ? AnswerPolicy::Terminal : AnswerPolicy::DeclineAll);
+    CliPrompter prompter(terminal.in, err, terminal.interactive ? AnswerPolicy::Terminal : AnswerPolicy::DeclineAll,
+                         terminal.awaitInput);
     ConsoleMessageBoxes boxes(prompter);
     COVUpdateDoc doc;
-    ConsoleForm form(err, drawProgress);
-    form.SetLog([&doc](const std::string& line) { doc.m_logView.AppendLine(line); });
+    ConsoleForm console(err, drawProgress);
+    console.SetLog([&doc](const std::string& line) { doc.m_logView.AppendLine(line); });
+    InterruptibleForm form(console);
     doc.m_pView = &form;
-    CliContext ctx{out, err, doc, form, prompter, boxes.Host()};
-    const int status = command->run(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+    LogTap log(doc.m_logView);
+    CliContext ctx{out, err, doc, form, prompter, log, boxes.Host()};
+    int status = kExitOk;
+    {
+      std::optional<InterruptCatcher> interrupts;
+      if (command->deviceOperation) interrupts.emplace(form.m_bCancel);
+      status = command->run(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+    }
     doc.m_pView = nullptr;
-    return status;
+    return OutputWritten(out, err, command->deviceOperation, status);
   }
   err << kProgram << ": unknown command '" << args[0] << "'\n" << UsageLines();
   return kExitUsage;

@@ -11,12 +11,17 @@
 struct CliTerminal {
   std::istream* in = nullptr;
   bool interactive = false;
+  // Waits until in has a line to read; false when the wait was interrupted.
+  // None: in is read at once (a stream that never blocks).
+  bool (*awaitInput)() = nullptr;
 };
 
 // Runs one command line (without the program name). Output goes to out; the
 // command line's own errors, the texts of the document's message boxes and,
 // when drawProgress is set (the caller passes it only when standard error is
-// a terminal), the progress bar go to err.
+// a terminal), the progress bar go to err. Output that cannot be written is
+// told on err; a command that talks to a device keeps its exit status then,
+// any other fails (1).
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool drawProgress,
            CliTerminal terminal = {});
 

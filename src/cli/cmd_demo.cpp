@@ -19,7 +19,7 @@ extern const CliCommand kUpdateCommand;
 extern const CliCommand kDemoCommand;
 const CliCommand kDemoCommand = {
     "demo", "[FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]",
-    "Update a simulated device from FILE (the bundled device sample by default) and compare its image", &RunDemo};
+    "Update a simulated device from FILE (the bundled device sample by default) and compare its image", &RunDemo, true};
 
 namespace {
 

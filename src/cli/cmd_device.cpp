@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "app/update_doc.h"
@@ -24,7 +25,7 @@ int RunDevice(CliContext& ctx, const std::vector<std::string>& args);
 extern const CliCommand kDeviceCommand;
 const CliCommand kDeviceCommand = {
     "device", "--port PORT [--file FILE] [--yes] [--serial NUMBER] [--serial-optional] [--json]",
-    "Check Device Information: read the device, program a serial number", &RunDevice};
+    "Check Device Information: read the device, program a serial number", &RunDevice, true};
 
 namespace {
 
@@ -45,18 +46,30 @@ int RunDevice(CliContext& ctx, const std::vector<std::string>& args) {
   if (parsed.flags.count("--yes") != 0) ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
 
   COVUpdateDoc& doc = ctx.doc;
-  if (withFile) {
-    if (!LoadDocument(ctx, parsed.values["--file"])) return kExitNoFile;
-  }
-  if (parsed.flags.count("--serial-optional") != 0) doc.m_bSerialOptional = 1;
-
   const std::string port = parsed.values["--port"];
-  if (const int status = OpenDevicePort(ctx, port); status != kExitOk) return status;
+  std::string reason;
+  const auto unopened = [&](const char* outcome, int status) {
+    if (!asJson) return status;
+    nlohmann::json report = {{"port", port}, {"baud", nullptr}, {"outcome", outcome}, {"reason", reason},
+                             {"exit_status", status}, {"device", nullptr}, {"programmed_serial_number", nullptr}};
+    if (withFile) {
+      report["file"] = {{"name", std::filesystem::path(parsed.values["--file"]).filename().string()},
+                        {"device_type", nullptr}, {"device_type_name", nullptr}, {"hardware_versions", nullptr},
+                        {"firmware_version", nullptr}};
+      report["verdicts"] = nullptr;
+    }
+    ctx.out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return status;
+  };
+  if (withFile && !LoadDocument(ctx, parsed.values["--file"], &reason)) return unopened(kOutcomeNoFile, kExitNoFile);
+  if (parsed.flags.count("--serial-optional") != 0) doc.m_bSerialOptional = 1;
+  if (const int status = OpenDevicePort(ctx, port, reason); status != kExitOk) return unopened(kOutcomeNoPort, status);
 
   std::ostream& show = asJson ? ctx.err : ctx.out;
   UpdateResult result;
   DeviceDialogRecord record;
   nlohmann::json baud;
+  ctx.prompter.ForgetLastMessage();
   {
     DeviceDialogSession session(ctx, show, DeviceDialogAnswers{serial, withFile, std::nullopt});
     doc.RunUpdate(kModeDeviceInformation);
@@ -71,6 +84,7 @@ int RunDevice(CliContext& ctx, const std::vector<std::string>& args) {
         {"port", port},
         {"baud", baud},
         {"outcome", OperationOutcomeText(result)},
+        {"reason", ReasonJson(status, ctx.prompter.LastMessage())},
         {"exit_status", status},
         {"device", DeviceJson(doc, record)},
         {"programmed_serial_number", result == UpdateResult::SerialProgrammed && record.enteredSerialNumber

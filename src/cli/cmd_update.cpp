@@ -1,7 +1,6 @@
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -9,9 +8,10 @@
 #include "app/transfer_counters.h"
 #include "app/update_doc.h"
 #include "cli/command.h"
-#include "cli/console_form.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
+#include "cli/interrupts.h"
+#include "cli/log_tap.h"
 #include "cli/prompt.h"
 #include "platform/app/headless_host.h"
 #include "serial/link_messages.h"
@@ -26,7 +26,7 @@ const CliCommand kUpdateCommand = {
     "update",
     "--port PORT FILE [--mode device|console|matrix|unformatted] [--yes] [--force] [--serial NUMBER] "
     "[--serial-optional] [--patience N] [--verbose] [--json]",
-    "Update the device's firmware from FILE", &RunUpdateCommand};
+    "Update the device's firmware from FILE", &RunUpdateCommand, true};
 
 namespace {
 
@@ -42,43 +42,6 @@ constexpr ModeName kModes[] = {{"device", kModeDevice},
                                {"console", kModeConsole},
                                {"matrix", kModeMatrix},
                                {"unformatted", kModeUnformatted}};
-
-// Ctrl+C presses Cancel: the transfer ends through its own terminated path. A
-// second one leaves at once.
-std::atomic<bool>* g_cancelFlag = nullptr;
-std::atomic<int> g_interrupts{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-              "touched by the signal handler");
-
-void OnInterrupt(int) {
-  if (g_interrupts.fetch_add(1) > 0) std::_Exit(128 + SIGINT);
-  // Windows sets the handler back to the default before calling it.
-  std::signal(SIGINT, OnInterrupt);
-  if (g_cancelFlag != nullptr) g_cancelFlag->store(true);
-}
-
-class InterruptAsCancel {
- public:
-  explicit InterruptAsCancel(std::atomic<bool>& cancel) {
-    g_interrupts.store(0);
-    g_cancelFlag = &cancel;
-    m_previous = std::signal(SIGINT, OnInterrupt);
-  }
-  ~InterruptAsCancel() {
-    std::signal(SIGINT, m_previous == SIG_ERR ? SIG_DFL : m_previous);
-    g_cancelFlag = nullptr;
-  }
-  InterruptAsCancel(const InterruptAsCancel&) = delete;
-  InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
-
-  // A progress run begun after the interrupt clears the flag: set it again.
-  static void Reassert(std::atomic<bool>& cancel) {
-    if (g_interrupts.load() > 0) cancel.store(true);
-  }
-
- private:
-  void (*m_previous)(int) = SIG_DFL;
-};
 
 const char* TransferOutcomeText(OVTransferCounters::Outcome outcome) {
   switch (outcome) {
@@ -109,15 +72,52 @@ json TransferJson(const OVTransferCounters& counters) {
 
 // Waits on the UI thread, running the worker's calls, until the worker has ended.
 void AwaitWorker(CliContext& ctx) {
-  const auto ended = [&] {
-    InterruptAsCancel::Reassert(ctx.form.m_bCancel);
-    return ctx.doc.m_pWorker.load() == nullptr;
-  };
+  const auto ended = [&] { return ctx.doc.m_pWorker.load() == nullptr; };
   if (ctx.host != nullptr) {
     ctx.host->RunUntil(ended);
     return;
   }
   while (!ended()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// What `update` reports, as text or as one JSON object; what the operation
+// did not reach stays null.
+struct UpdateReport {
+  std::string port;
+  std::string file;
+  std::string mode;
+  std::string outcome;
+  std::string reason;
+  int status = kExitOk;
+  json worker = nullptr;
+  json baud = nullptr;
+  json device = nullptr;
+  json transfer = nullptr;
+  json seconds = nullptr;
+};
+
+int Report(CliContext& ctx, bool asJson, const UpdateReport& r) {
+  if (asJson) {
+    const json report = {{"port", r.port},
+                         {"file", r.file},
+                         {"mode", r.mode},
+                         {"outcome", r.outcome},
+                         {"reason", ReasonJson(r.status, r.reason)},
+                         {"exit_status", r.status},
+                         {"worker", r.worker},
+                         {"baud", r.baud},
+                         {"device", r.device},
+                         {"transfer", r.transfer},
+                         {"seconds", r.seconds}};
+    ctx.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+    return r.status;
+  }
+  // A file or port that could not be opened has said so on the error stream.
+  if (r.outcome == kOutcomeNoFile || r.outcome == kOutcomeNoPort) return r.status;
+  if (!r.baud.is_null()) ctx.out << "Baud rate:        " << r.baud.get<uint32_t>() << "\n";
+  if (!r.worker.is_null()) ctx.out << "Worker:           " << r.worker.get<std::string>() << "\n";
+  ctx.out << "Outcome:          " << r.outcome << "\n";
+  return r.status;
 }
 
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
@@ -142,11 +142,26 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
     return UsageError(ctx, kUpdateCommand, "--patience takes a number of 0 or more");
   const bool asJson = parsed.flags.count("--json") != 0;
 
+  UpdateReport report;
+  report.port = parsed.values["--port"];
+  report.mode = modeName;
+  report.file = std::filesystem::path(parsed.positional[0]).filename().string();
   COVUpdateDoc& doc = ctx.doc;
-  if (!LoadDocument(ctx, parsed.positional[0])) return kExitNoFile;
+  if (!LoadDocument(ctx, parsed.positional[0], &report.reason)) {
+    report.outcome = kOutcomeNoFile;
+    report.status = kExitNoFile;
+    return Report(ctx, asJson, report);
+  }
+  report.file = doc.GetFileName();
   if (parsed.flags.count("--serial-optional") != 0) doc.m_bSerialOptional = 1;
-  const std::string port = parsed.values["--port"];
-  if (const int status = OpenDevicePort(ctx, port); status != kExitOk) return status;
+  // From the open on, so that --verbose shows what the open logged.
+  if (parsed.flags.count("--verbose") != 0) ctx.log.EchoTo(&ctx.err);
+  if (const int status = OpenDevicePort(ctx, report.port, report.reason); status != kExitOk) {
+    ctx.log.EchoTo(nullptr);
+    report.outcome = kOutcomeNoPort;
+    report.status = status;
+    return Report(ctx, asJson, report);
+  }
 
   // The compatibility questions are the operator's to answer: asked on a
   // terminal, and without one answered No unless --force answers them Yes.
@@ -156,60 +171,48 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
                : (parsed.flags.count("--force") != 0 ? AnswerPolicy::AssumeYes : AnswerPolicy::DeclineAll);
   if (parsed.flags.count("--yes") != 0) ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
 
-  // Without a terminal a silent device is waited for --patience prompts, then given up.
+  // Without a terminal a silent device is waited for --patience prompts, then
+  // given up. An interrupt is the cancel the prompt asks about: its Yes.
   long long notResponding = 0;
   if (ctx.host != nullptr) {
     ctx.host->SetDefaultAnswer([&](const platform::MessageBoxRequest& request) {
-      if (terminal || request.text != serial::kNotRespondingPrompt) return ctx.prompter.Answer(request);
-      const bool giveUp = ++notResponding > patience;
+      if (request.text != serial::kNotRespondingPrompt) return ctx.prompter.Answer(request);
+      if (terminal && !StopRequested()) {
+        const platform::Answer answer = ctx.prompter.Answer(request);
+        return StopRequested() ? platform::Answer::Yes : answer;
+      }
+      const bool giveUp = StopRequested() || ++notResponding > patience;
       ctx.err << request.text << (giveUp ? " [y/N] yes\n" : " [y/N] no\n") << std::flush;
       return giveUp ? platform::Answer::Yes : platform::Answer::No;
     });
   }
-  if (parsed.flags.count("--verbose") != 0)
-    doc.m_logView.SetLineListener([&](const std::string& line) { ctx.err << line << "\n" << std::flush; });
 
   std::ostream& show = asJson ? ctx.err : ctx.out;
   const auto started = std::chrono::steady_clock::now();
   UpdateResult result;
   DeviceDialogRecord record;
-  json baud;
+  ctx.prompter.ForgetLastMessage();
   {
-    InterruptAsCancel interrupt(ctx.form.m_bCancel);
     DeviceDialogSession session(ctx, show, DeviceDialogAnswers{serial, true, compatibility});
     doc.RunUpdate(mode);
     result = doc.m_nLastResult;
     if (result == UpdateResult::WorkerStarted) AwaitWorker(ctx);
     record = session.Record();
-    baud = AnsweredBaudJson(doc);
+    report.baud = AnsweredBaudJson(doc);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  doc.m_logView.SetLineListener(nullptr);
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ctx.log.EchoTo(nullptr);
   if (ctx.host != nullptr)
     ctx.host->SetDefaultAnswer([&](const platform::MessageBoxRequest& request) { return ctx.prompter.Answer(request); });
 
   const bool transferred = result == UpdateResult::WorkerStarted;
-  const char* outcome = transferred ? TransferOutcomeText(doc.m_transfer.outcome) : OperationOutcomeText(result);
-  const int status = UpdateExitStatus(result, doc.m_bFileRefused != 0, doc.m_transfer.outcome);
-
-  if (asJson) {
-    json report = {{"port", port},
-                   {"file", doc.GetFileName()},
-                   {"mode", modeName},
-                   {"outcome", outcome},
-                   {"exit_status", status},
-                   {"worker", transferred ? json(doc.m_strWorkerName) : json(nullptr)},
-                   {"baud", baud},
-                   {"device", DeviceJson(doc, record)},
-                   {"transfer", transferred ? TransferJson(doc.m_transfer) : json(nullptr)},
-                   {"seconds", seconds}};
-    ctx.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
-    return status;
-  }
-  if (!baud.is_null()) ctx.out << "Baud rate:        " << baud.get<uint32_t>() << "\n";
-  if (transferred) ctx.out << "Worker:           " << doc.m_strWorkerName << "\n";
-  ctx.out << "Outcome:          " << outcome << "\n";
-  return status;
+  report.outcome = transferred ? TransferOutcomeText(doc.m_transfer.outcome) : OperationOutcomeText(result);
+  report.status = UpdateExitStatus(result, doc.m_bFileRefused != 0, doc.m_transfer.outcome);
+  report.reason = ctx.prompter.LastMessage();
+  report.worker = transferred ? json(doc.m_strWorkerName) : json(nullptr);
+  report.device = DeviceJson(doc, record);
+  report.transfer = transferred ? TransferJson(doc.m_transfer) : json(nullptr);
+  return Report(ctx, asJson, report);
 }
 
 }  // namespace

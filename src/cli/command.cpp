@@ -6,7 +6,8 @@
 
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
-#include "cli/console_form.h"
+#include "cli/prompt.h"
+#include "core/main_form_link.h"
 
 bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::string>& flags,
                   const std::set<std::string>& valued, CliArgs& parsed, std::string& error) {
@@ -62,12 +63,16 @@ int LoadFileArgument(CliContext& ctx, const CliCommand& command, const std::vect
   return LoadDocument(ctx, parsed.positional[0]) ? kExitOk : kExitNoFile;
 }
 
-bool LoadDocument(CliContext& ctx, const std::string& path) {
+bool LoadDocument(CliContext& ctx, const std::string& path, std::string* reason) {
   ctx.err.flush();
+  ctx.prompter.ForgetLastMessage();
   if (ctx.doc.OnOpenDocument(path)) return true;
-  if (ctx.doc.m_nOpenError != 0)
-    ctx.err << "talvexupdate-cli: cannot open " << path << ": " << std::generic_category().message(ctx.doc.m_nOpenError)
-            << "\n";
+  std::string why = ctx.prompter.LastMessage();
+  if (ctx.doc.m_nOpenError != 0) {
+    why = std::generic_category().message(ctx.doc.m_nOpenError);
+    ctx.err << "talvexupdate-cli: cannot open " << path << ": " << why << "\n";
+  }
+  if (reason != nullptr) *reason = why;
   return false;
 }
 

@@ -13,7 +13,8 @@
 
 class COVUpdateDoc;
 class CliPrompter;
-class ConsoleForm;
+class LogTap;
+class MainFormLink;
 namespace platform {
 class HeadlessHost;
 }
@@ -24,9 +25,12 @@ struct CliContext {
   std::ostream& out;
   std::ostream& err;
   COVUpdateDoc& doc;
-  ConsoleForm& form;
+  // The document's form: the console's progress channel with the Cancel of interrupts.
+  MainFormLink& form;
   // Asks the questions of the document's boxes and dialogs.
   CliPrompter& prompter;
+  // The document's message log as it is logged.
+  LogTap& log;
   // The host the command line installed; null when a host of its own runs the commands.
   platform::HeadlessHost* host = nullptr;
 };
@@ -36,6 +40,9 @@ struct CliCommand {
   const char* usage;    // the arguments after the command's name
   const char* summary;
   int (*run)(CliContext& ctx, const std::vector<std::string>& args);
+  // Talks to a device: Ctrl+C, SIGTERM and SIGHUP press Cancel (interrupts.h),
+  // and output that cannot be written leaves the exit status to the operation.
+  bool deviceOperation = false;
 };
 
 struct CliArgs {
@@ -58,7 +65,8 @@ bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::stri
 int UsageError(CliContext& ctx, const CliCommand& command, const std::string& problem);
 // The document's own load of path, after what was written so far. A file that
 // cannot be opened is named with the system's reason after the box's text.
-bool LoadDocument(CliContext& ctx, const std::string& path);
+// reason, when given, receives why it failed: the system's reason or the box's text.
+bool LoadDocument(CliContext& ctx, const std::string& path, std::string* reason = nullptr);
 // Checks a command's option values; returns the problem, or "" when they are usable.
 using CliOptionCheck = std::function<std::string(const CliArgs&)>;
 // Parses args expecting exactly one FILE, checks the options' values (a usage

@@ -1,5 +1,6 @@
 #include "cli/device_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/update_doc.h"
@@ -25,6 +26,17 @@ std::string Padded(std::string text, size_t width) {
 }
 
 }  // namespace
+
+std::string SerialNumberProblem(const std::string& number) {
+  const auto printable = [](unsigned char c) { return c >= 0x20 && c <= 0x7E; };
+  if (!std::all_of(number.begin(), number.end(), printable))
+    return "takes printable ASCII characters only (letters, digits, punctuation and blanks)";
+  if (number.size() < static_cast<size_t>(SerialNumberDlg::kMinSerialNumberChars) ||
+      number.size() > static_cast<size_t>(SerialNumberDlg::kSerialNumberChars))
+    return "takes 8 to 12 characters, not " + std::to_string(number.size());
+  if (number.find_first_not_of(' ') == std::string::npos) return "cannot be blanks only";
+  return {};
+}
 
 const char* VerdictText(int check) {
   switch (check) {
@@ -96,10 +108,14 @@ void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::os
     if (answers.serialNumber) {
       serial->UserSetText(*answers.serialNumber);
     } else {
-      // The dialog's own rule decides when the number will do.
+      // The dialog's own rule decides when the number will do, once the device could keep it.
       while (!dialog->m_btnOK->IsEnabled()) {
         const auto line = prompter.ReadLine("Serial Number (8 to 12 characters): ");
         if (!line) break;
+        if (const std::string problem = SerialNumberProblem(*line); !line->empty() && !problem.empty()) {
+          show << "The serial number " << problem << ".\n" << std::flush;
+          continue;
+        }
         serial->UserSetText(*line);
       }
     }

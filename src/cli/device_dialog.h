@@ -14,6 +14,13 @@ namespace platform {
 class Window;
 }
 
+// Why the device could not keep number as its serial number, or "" when it
+// can: the dialog's 8 to 12 characters, printable ASCII only, not blanks only.
+// The device stores bytes and reads a first byte of 0xFF as no number at all,
+// so anything outside ASCII would be cut or lost there. Starts with a verb
+// ("takes ...", "cannot ..."): the caller names the number.
+std::string SerialNumberProblem(const std::string& number);
+
 // Verdicts as words: "no", "yes", "cannot tell".
 const char* VerdictText(int check);
 

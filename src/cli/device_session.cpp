@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/update_doc.h"
-#include "cli/console_form.h"
 #include "cli/exit_status.h"
+#include "cli/log_tap.h"
 #include "platform/app/headless_host.h"
 #include "platform/serial/serial_port.h"
 #include "res/resource_ids.h"
@@ -12,13 +12,19 @@
 #include "serial/line_settings.h"
 #include "ui/device_info_texts.h"
 
-int OpenDevicePort(CliContext& ctx, const std::string& port) {
-  if (const uint32_t code = ctx.doc.OpenPort(OVLineSettings{}, port); code != 0) {
-    ctx.err << "talvexupdate-cli: cannot open the port " << port << ": " << platform::SystemErrorText(code) << "\n";
-    return kExitNoDevice;
+int OpenDevicePort(CliContext& ctx, const std::string& port, std::string& reason) {
+  ctx.log.StartCollecting();
+  const uint32_t code = ctx.doc.OpenPort(OVLineSettings{}, port);
+  const std::vector<std::string> logged = ctx.log.StopCollecting();
+  if (code == 0) {
+    ctx.form.m_bPortActive = true;
+    return kExitOk;
   }
-  ctx.form.m_bPortActive = true;
-  return kExitOk;
+  // The document logs why a port was refused where it can tell (held by
+  // another program, no permission); the code alone says only "denied".
+  reason = code == platform::kErrorAccessDenied && !logged.empty() ? logged.back() : platform::SystemErrorText(code);
+  ctx.err << "talvexupdate-cli: cannot open the port " << port << ": " << reason << "\n";
+  return kExitNoDevice;
 }
 
 DeviceDialogSession::DeviceDialogSession(CliContext& ctx, std::ostream& show, DeviceDialogAnswers answers)
@@ -74,11 +80,9 @@ nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc) {
 bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error) {
   if (parsed.values.count("--serial") == 0) return true;
   serial = parsed.values["--serial"];
-  const size_t length = serial->size();
-  if (length >= static_cast<size_t>(SerialNumberDlg::kMinSerialNumberChars) &&
-      length <= static_cast<size_t>(SerialNumberDlg::kSerialNumberChars))
-    return true;
-  error = "--serial takes 8 to 12 characters";
+  const std::string problem = SerialNumberProblem(*serial);
+  if (problem.empty()) return true;
+  error = "--serial " + problem;
   return false;
 }
 
@@ -97,4 +101,9 @@ const char* OperationOutcomeText(UpdateResult result) {
     case UpdateResult::None: break;
   }
   return "cancelled";
+}
+
+nlohmann::json ReasonJson(int exitStatus, const std::string& reason) {
+  if (exitStatus == kExitOk || reason.empty()) return nullptr;
+  return reason;
 }

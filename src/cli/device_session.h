@@ -15,8 +15,10 @@
 #include "update/dispatcher.h"
 
 // Opens PORT (COM1 to COM4 or a device path) for the document at the default
-// line settings; kExitOk, or kExitNoDevice after a message on the error stream.
-int OpenDevicePort(CliContext& ctx, const std::string& port);
+// line settings; kExitOk, or kExitNoDevice after a message on the error stream
+// that gives the reason (also in reason: why the port was refused, or the
+// system's text).
+int OpenDevicePort(CliContext& ctx, const std::string& port, std::string& reason);
 
 // The device information dialog of the document's operations, shown on `show`
 // and answered from `answers`, while this object lives; the port is closed at its end.
@@ -41,8 +43,14 @@ nlohmann::json DeviceJson(const COVUpdateDoc& doc, const DeviceDialogRecord& dia
 // The rate the device answered at; null when none answered.
 nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc);
 
-// --serial NUMBER with the dialog's rule (8 to 12 characters); false with the problem in error.
+// --serial NUMBER as the device can keep it (SerialNumberProblem); false with the problem in error.
 bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error);
 
 // How a device operation ended, in words for the reports.
 const char* OperationOutcomeText(UpdateResult result);
+inline constexpr const char* kOutcomeNoFile = "no file";
+inline constexpr const char* kOutcomeNoPort = "no port";
+
+// The reports' reason: why the operation did not succeed, in the words the
+// operator was shown; null when it succeeded.
+nlohmann::json ReasonJson(int exitStatus, const std::string& reason);

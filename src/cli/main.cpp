@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/interrupts.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const CliTerminal terminal{&std::cin, platform::StandardInputIsTerminal()};
-  const int status = RunCli(args, std::cout, std::cerr, platform::StandardErrorIsTerminal(), terminal);
-  std::cout.flush();
-  return status;
+  const CliTerminal terminal{&std::cin, platform::StandardInputIsTerminal(), &AwaitTerminalInput};
+  return RunCli(args, std::cout, std::cerr, platform::StandardErrorIsTerminal(), terminal);
 }

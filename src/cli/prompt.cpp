@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/interrupts.h"
+
 namespace {
 bool IsYes(std::string answer) {
   std::transform(answer.begin(), answer.end(), answer.begin(),
@@ -16,6 +18,7 @@ bool IsYes(std::string answer) {
 platform::Answer CliPrompter::Answer(const platform::MessageBoxRequest& request) {
   if (request.buttons == platform::Buttons::Ok) {
     m_err << request.text << "\n" << std::flush;
+    m_lastMessage = request.text;
     return platform::Answer::Ok;
   }
   const bool yes = Confirm(request.text);
@@ -24,6 +27,10 @@ platform::Answer CliPrompter::Answer(const platform::MessageBoxRequest& request)
 }
 
 bool CliPrompter::Confirm(const std::string& question) {
+  if (StopRequested()) {
+    m_err << question << " [y/N] no\n" << std::flush;
+    return false;
+  }
   switch (m_policy) {
     case AnswerPolicy::AssumeYes: m_err << question << " [y/N] yes\n" << std::flush; return true;
     case AnswerPolicy::DeclineAll: m_err << question << " [y/N] no\n" << std::flush; return false;
@@ -35,10 +42,12 @@ bool CliPrompter::Confirm(const std::string& question) {
 }
 
 std::optional<std::string> CliPrompter::ReadLine(const std::string& prompt) {
-  if (m_policy != AnswerPolicy::Terminal || m_in == nullptr) return std::nullopt;
+  if (m_policy != AnswerPolicy::Terminal || m_in == nullptr || StopRequested()) return std::nullopt;
   m_err << prompt << std::flush;
+  // An interrupt answers at once; the line typed so far is not taken.
+  if (m_awaitInput != nullptr && !m_awaitInput()) return std::nullopt;
   std::string line;
-  if (!std::getline(*m_in, line)) return std::nullopt;
+  if (!std::getline(*m_in, line) || StopRequested()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }

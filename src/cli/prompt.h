@@ -1,7 +1,8 @@
 #pragma once
 // The questions of talvexupdate-cli: the document's message boxes shown on the
 // error stream, and their questions answered on the terminal, by --yes, or,
-// when nobody can answer, with No (Cancel).
+// when nobody can answer, with No (Cancel). Once the operator has interrupted
+// the operation every question is answered No, whatever the policy.
 
 #include <istream>
 #include <optional>
@@ -18,8 +19,10 @@ enum class AnswerPolicy {
 
 class CliPrompter {
  public:
-  // in may be null (no input at all).
-  CliPrompter(std::istream* in, std::ostream& err, AnswerPolicy policy) : m_in(in), m_err(err), m_policy(policy) {}
+  // in may be null (no input at all). awaitInput, when given, waits until in has a
+  // line and answers false when an interrupt came first.
+  CliPrompter(std::istream* in, std::ostream& err, AnswerPolicy policy, bool (*awaitInput)() = nullptr)
+      : m_in(in), m_err(err), m_policy(policy), m_awaitInput(awaitInput) {}
 
   void SetPolicy(AnswerPolicy policy) { m_policy = policy; }
   AnswerPolicy Policy() const { return m_policy; }
@@ -31,8 +34,15 @@ class CliPrompter {
   // One line typed on the terminal; none at the end of input or without a terminal.
   std::optional<std::string> ReadLine(const std::string& prompt);
 
+  // The text of the last box with only OK (a message, not a question), for the
+  // reports' reason; ForgetLastMessage starts a new operation's.
+  const std::string& LastMessage() const { return m_lastMessage; }
+  void ForgetLastMessage() { m_lastMessage.clear(); }
+
  private:
   std::istream* m_in;
   std::ostream& m_err;
   AnswerPolicy m_policy;
+  bool (*m_awaitInput)();
+  std::string m_lastMessage;
 };

@@ -111,9 +111,15 @@ TEST_F(DeviceCommand, RefusesWhatItCannotUse) {
 
 TEST_F(DeviceCommand, AnswersAreTypedOnTheTerminal) {
   Start({"--serial", "none", "--kind", "short"});
-  const CliRun run = Device({"--port", sim->ptyPath()}, "y\ny\n1234\n12345678\nyes\n", true);
+  const CliRun run = Device({"--port", sim->ptyPath()}, "y\ny\n1234\n1234\t678\n12345678\nyes\n", true);
   EXPECT_EQ(run.status, kExitOk) << run.err;
   EXPECT_NE(run.out.find("Serial Number:     <none>\n"), std::string::npos) << run.out;
+  // What the device could not keep is asked again.
+  EXPECT_NE(run.out.find("The serial number takes 8 to 12 characters, not 4.\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The serial number takes printable ASCII characters only (letters, digits, punctuation and "
+                         "blanks).\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("Outcome:          serial number programmed"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("Serial Number Sucessfully Programmed."), std::string::npos);
   EXPECT_EQ(sim->Report()["serial_number"], "12345678");

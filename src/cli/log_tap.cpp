@@ -1,0 +1,33 @@
+#include "cli/log_tap.h"
+
+#include "app/log_view.h"
+
+LogTap::LogTap(OVLogView& log) : m_log(log) {
+  m_log.SetLineListener([this](const std::string& line) { OnLine(line); });
+}
+
+LogTap::~LogTap() { m_log.SetLineListener(nullptr); }
+
+void LogTap::EchoTo(std::ostream* stream) {
+  std::lock_guard lock(m_mutex);
+  m_echo = stream;
+}
+
+void LogTap::StartCollecting() {
+  std::lock_guard lock(m_mutex);
+  m_lines.clear();
+  m_bCollecting = true;
+}
+
+std::vector<std::string> LogTap::StopCollecting() {
+  std::lock_guard lock(m_mutex);
+  m_bCollecting = false;
+  return std::move(m_lines);
+}
+
+// Runs under the log's own lock, which orders the lines of both threads.
+void LogTap::OnLine(const std::string& line) {
+  std::lock_guard lock(m_mutex);
+  if (m_echo != nullptr) *m_echo << line << "\n" << std::flush;
+  if (m_bCollecting) m_lines.push_back(line);
+}
