@@ -113,11 +113,13 @@ TEST_F(SendFrameOnDevsim, AHangUpEndsFalseWithOneMessage) {
 }
 
 TEST_F(SendFrameOnDevsim, ASilentDeviceIsPromptedAboutAndYesEndsAfterOneMoreSend) {
-  // Short reads keep the twenty silent tries quick; the count of tries is what matters.
-  Start({"--silent-after", "1"}, {20, 5000});
+  Start({"--silent-after", "1"});
   host.answers = {platform::Answer::Yes};
 
   EXPECT_TRUE(Send(SegmentBlockId(0x00)));
+  // Short reads keep the twenty silent tries quick; the count of tries is what
+  // matters. Only now: a busy machine may take longer than that to answer the first.
+  port->SetTimeouts({20, 5000});
   EXPECT_FALSE(Send(Record(0x0000, 0x00)));
 
   ASSERT_EQ(host.shown.size(), 1u);
