@@ -71,6 +71,30 @@ TEST_F(DeviceTest, ADeclinedDialogCancelsWithoutASecondAttempt) {
   EXPECT_TRUE(form.on["load"]);
 }
 
+// The next progress run (the memory map's, the worker's) must not clear a Cancel
+// pressed during the handshake: the update ends before any of them.
+TEST_F(DeviceTest, CancelDuringTheHandshakeEndsTheUpdateAsCancelled) {
+  for (const int mode : {kModeDevice, kModeDeviceInformation}) {
+    SCOPED_TRACE(mode);
+    host.ClearBoxes();
+    port->writes.clear();
+    AgreeToQuestions();
+    port->onWrite = [this](const Bytes& written) {
+      if (written == Bytes{0x1C}) form.m_bCancel = true;
+      return written == Bytes{0x1C} ? Packet(DevicePacket{}) : Bytes{};
+    };
+    doc.RunUpdate(mode);
+    EXPECT_EQ(BoxTexts().back(), kCancelled);
+    EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
+    EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
+    EXPECT_EQ(prompt.shown, 0);
+    EXPECT_FALSE(form.active);
+    EXPECT_TRUE(form.on["load"]);
+    EXPECT_TRUE(form.on["activate"]);
+    form.m_bCancel = false;
+  }
+}
+
 // Another first answer and then 0x1C: the tool may go on, but nothing was shown or accepted.
 TEST_F(DeviceTest, AHandshakeWithoutADeviceToAcceptGivesTheControlsBackSilently) {
   AgreeToQuestions();
