@@ -1,0 +1,80 @@
+// A handshake waits on the UI thread for a device that does not answer: the
+// window shows the run at once, keeps turning while the read waits, and its
+// Cancel ends the operation as the operator's answer.
+#include <poll.h>
+#include <unistd.h>
+
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "gui/classic_widgets.h"
+#include "gui_fixture.h"
+#include "serial/line_settings.h"
+#include "support/pty.h"
+#include "update/dispatcher.h"
+
+namespace guitest {
+namespace {
+
+using namespace res;
+
+// What the device end of the line received, without waiting.
+std::string Received(int master) {
+  std::string bytes;
+  char buffer[64];
+  pollfd entry{master, POLLIN, 0};
+  while (poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0) {
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  return bytes;
+}
+
+TEST_F(GuiTest, CancelDuringTheHandshakeWithASilentDeviceCancelsTheOperation) {
+  testsupport::Pty pty;
+  ASSERT_FALSE(pty.slavePath().empty());
+  ASSERT_EQ(doc->OpenPort(OVLineSettings{}, pty.slavePath()), 0u);
+  view->m_bPortActive = true;
+  view->m_pDoc = doc;
+  view->EnableCheckDevice(true);
+  // An earlier operation's text, which must not stay on show.
+  view->m_grpStatus->SetWindowText("Transmission completed!");
+
+  // Ticks only while the event loop turns: the read's slices let them through.
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(10);
+  QString captionSeen;
+  bool cancelEnabled = false;
+  bool barEnabled = false;
+  int ticksBeforeCancel = 0;
+  QTimer::singleShot(300, frameView, [&] {
+    captionSeen = WidgetAs<gui::ClassicGroupBox>(IDC_STATUS)->Title();
+    cancelEnabled = Widget(IDC_CANCEL)->isEnabled();
+    barEnabled = Widget(IDC_PROGRESS)->isEnabled();
+    ticksBeforeCancel = ticks;
+    QTest::mouseClick(Widget(IDC_CANCEL), Qt::LeftButton);
+  });
+  answers = {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok};
+  Click(IDC_CHECK_DEVICE);
+  ticker.stop();
+
+  EXPECT_EQ(captionSeen, "Attempting to communicate with Talvex Unit...");
+  EXPECT_TRUE(cancelEnabled);
+  EXPECT_TRUE(barEnabled);
+  EXPECT_GE(ticksBeforeCancel, 5) << "the window stood still while the read waited";
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[2].text, "Update has been cancelled");
+  EXPECT_EQ(Received(pty.master()), "\x1C") << "one request: no attempt at the second rate";
+  EXPECT_EQ(doc->m_nLastResult, UpdateResult::Cancelled);
+  EXPECT_FALSE(Widget(IDC_CANCEL)->isEnabled());
+  EXPECT_TRUE(Widget(IDC_LOAD_HEX)->isEnabled());
+  EXPECT_TRUE(Widget(IDC_ACTIVATE_PORT)->isEnabled());
+  EXPECT_TRUE(Widget(IDC_CHECK_DEVICE)->isEnabled());
+}
+
+}  // namespace
+}  // namespace guitest
