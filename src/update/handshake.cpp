@@ -9,6 +9,7 @@
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
+#include "update/operation_end.h"
 #include "update/update_messages.h"
 
 namespace {
@@ -178,7 +179,7 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
   port.Purge();
   GiveControlsBack();
   if (m_bLinkLost) {
-    platform::MessageBox(serial::kMsgConnectionLost, platform::Buttons::Ok);
+    TellOperationEnd(*this, serial::kMsgConnectionLost);
     return HandshakeOutcome::Disconnected;
   }
   return declined || cancelled ? HandshakeOutcome::Declined : HandshakeOutcome::Failed;

@@ -10,6 +10,7 @@
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
+#include "update/operation_end.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ bool OperatorGivesUp() {
 // whether to give up. Cancel ends the wait once the line's answer is in, or
 // after one more silent read: an answer left unread would be taken by the next
 // handshake as the device's.
-LineAnswer AwaitLineAnswer(platform::SerialPort& port, MainFormLink* form) {
+LineAnswer AwaitLineAnswer(COVUpdateDoc& doc, platform::SerialPort& port, MainFormLink* form) {
   unsigned unansweredReads = 0;
   bool cancelSeen = false;
   for (;;) {
     uint8_t answer = 0x20;
     const platform::IoResult read = port.Read(&answer, 1);
     if (read.disconnected) {
-      platform::MessageBox(serial::kMsgConnectionLost);
+      TellOperationEnd(doc, serial::kMsgConnectionLost);
       return LineAnswer::Gone;
     }
     if (read.transferred == 1) {
@@ -96,7 +97,7 @@ UnformattedSendResult SendUnformattedFile(COVUpdateDoc& doc) {
     const platform::IoResult written =
         doc.m_hPort->Write(reinterpret_cast<const uint8_t*>(line.data()), line.size());
     if (written.disconnected) {
-      platform::MessageBox(serial::kMsgConnectionLost);
+      TellOperationEnd(doc, serial::kMsgConnectionLost);
       gone = true;
       break;
     }
@@ -104,7 +105,7 @@ UnformattedSendResult SendUnformattedFile(COVUpdateDoc& doc) {
     // The bar counts acknowledged records, so it is full exactly when the last one is.
     if (form != nullptr) form->SetProgressPos(result.recordsDelivered, RecordText(result.recordsDelivered + 1, records));
 
-    switch (AwaitLineAnswer(*doc.m_hPort, form)) {
+    switch (AwaitLineAnswer(doc, *doc.m_hPort, form)) {
       case LineAnswer::Accepted:
         ++result.recordsDelivered;
         sendNext = true;
@@ -133,6 +134,6 @@ UnformattedSendResult SendUnformattedFile(COVUpdateDoc& doc) {
   // Whatever the device still says about the last line must not reach the next exchange.
   if (!result.completed && !gone) doc.m_hPort->Purge();
 
-  platform::MessageBox(result.completed ? CompletedText(result.recordsDelivered) : kNotCompleted, platform::Buttons::Ok);
+  TellOperationEnd(doc, result.completed ? CompletedText(result.recordsDelivered) : kNotCompleted);
   return result;
 }

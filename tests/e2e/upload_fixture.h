@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,32 @@ struct UploadRun {
   OVTransferCounters counters;
   std::string log;                         // what the run added to the message log
   bool workerCleared = false;              // m_pWorker was none at the end
+  int range = 0;                           // the progress run's high end (its low end is 1)
+
+  // The bar tells the truth: it never goes back, it is full exactly when the
+  // transfer completed and only then, and no block number exceeds its total.
+  void ExpectHonestProgress() const {
+    int last = 0;
+    for (size_t i = 0; i < progress.size(); ++i) {
+      const UploadForm::Progress& p = progress[i];
+      ASSERT_GE(p.pos, last) << "backwards at " << i << ": " << p.text;
+      last = p.pos;
+      const bool lastCall = i + 1 == progress.size();
+      if (!(lastCall && Completed())) {
+        ASSERT_LT(p.pos, range) << "full before the end at " << i << ": " << p.text;
+      }
+      const size_t at = p.text.find("Block ");
+      int number = 0;
+      int total = 0;
+      if (at != std::string::npos && std::sscanf(p.text.c_str() + at, "Block %d/%d", &number, &total) == 2) {
+        ASSERT_LE(number, total) << p.text;
+      }
+    }
+    if (Completed()) {
+      ASSERT_FALSE(progress.empty());
+      EXPECT_EQ(progress.back().pos, range);
+    }
+  }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -260,7 +287,9 @@ class UploadFixture : public ::testing::Test {
     port->SetTimeouts({readTimeoutMs, 5000});
     doc.m_hPort = std::move(tap);
     doc.m_pView = &form;
-    form.BeginProgress(1, 8192, "Sending OVHex File...", 1);
+    run.range = RangeOf(worker);
+    doc.m_nWorkerRange = run.range;
+    form.BeginProgress(1, run.range, "Sending OVHex File...", 1);
 
     if (!StartUploadWorker(&doc, worker, priority)) {
       ADD_FAILURE() << "no worker thread";
@@ -285,6 +314,16 @@ class UploadFixture : public ::testing::Test {
     if (run.log.rfind(logBefore, 0) == 0) run.log.erase(0, logBefore.size());
     form.onProgress = nullptr;
     return run;
+  }
+
+  // The high end of the progress run the dispatcher begins for the worker.
+  int RangeOf(UploadWorker worker) const {
+    if (worker == &SendConsoleFirmware) return 4096;
+    if (worker == &SendConsoleAndDeviceFirmware) return 12288;
+    if (worker == &SendLowSegmentsAndDeviceFirmware) return 24576;
+    if (worker == &SendLowSegmentsFirmware && doc.m_pMemMap)
+      return doc.m_pMemMap->m_nTopSeg * 4096 + doc.m_pMemMap->m_wTopOffset / 16 + 1;
+    return 8192;
   }
 
   // The UI thread's side of a transfer: it runs the worker's calls until the

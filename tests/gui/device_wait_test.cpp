@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <QGroupBox>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QProgressBar>
 #include <QTimer>
 
 #include "gui/classic_widgets.h"
 #include "gui_fixture.h"
+#include "platform/serial/serial_port.h"
 #include "serial/line_settings.h"
 #include "support/pty.h"
 #include "update/dispatcher.h"
@@ -74,6 +78,50 @@ TEST_F(GuiTest, CancelDuringTheHandshakeWithASilentDeviceCancelsTheOperation) {
   EXPECT_TRUE(Widget(IDC_LOAD_HEX)->isEnabled());
   EXPECT_TRUE(Widget(IDC_ACTIVATE_PORT)->isEnabled());
   EXPECT_TRUE(Widget(IDC_CHECK_DEVICE)->isEnabled());
+}
+
+// The device answers every line after a little while; Cancel during the send
+// ends it once the line on the wire has its answer, which is read, not left
+// for the next exchange.
+TEST_F(GuiTest, CancelDuringTheUnformattedSendEndsItAfterTheLinesAnswer) {
+  ASSERT_TRUE(Load("console.hex"));
+  testsupport::Pty pty;
+  ASSERT_EQ(doc->OpenPort(OVLineSettings{}, pty.slavePath()), 0u);
+  view->m_bPortActive = true;
+  view->m_pDoc = doc;
+  view->EnableUpdateButtons(true);
+  view->m_btnSendUnformatted->ShowWindow(true);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> lines{0};
+  std::thread device([&] {
+    char c = 0;
+    while (!stop.load()) {
+      pollfd entry{pty.master(), POLLIN, 0};
+      if (poll(&entry, 1, 10) <= 0 || read(pty.master(), &c, 1) != 1 || c != '\n') continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const char ack = static_cast<char>(0xFA);
+      ASSERT_EQ(write(pty.master(), &ack, 1), 1);
+      ++lines;
+    }
+  });
+  QTimer::singleShot(200, frameView, [&] { QTest::mouseClick(Widget(IDC_CANCEL), Qt::LeftButton); });
+  answers = {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok};
+  view->m_btnSendUnformatted->UserClick();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  stop = true;
+  device.join();
+
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[2].text, "File transfer not completed successfully.  Upload will have to be restarted.");
+  EXPECT_GT(lines.load(), 0);
+  EXPECT_LT(lines.load(), 257);
+  EXPECT_EQ(doc->m_nLastResult, UpdateResult::Terminated);
+  // Every answer was taken: the line is quiet for the next exchange.
+  uint8_t stale = 0;
+  doc->m_hPort->SetTimeouts({50, 5000});
+  EXPECT_EQ(doc->m_hPort->Read(&stale, 1).transferred, 0u);
+  EXPECT_TRUE(Widget(IDC_LOAD_HEX)->isEnabled());
 }
 
 }  // namespace

@@ -121,8 +121,10 @@ class ControlsForm : public ProgressOnlyForm {
   void EnableCheckDevice(bool enable) override { on["check"] = enable; }
   void EnableActivatePort(bool enable) override { on["activate"] = enable; }
   void EnableLoadHex(bool enable) override { on["load"] = enable; }
+  void ShowStatus(std::string text) override { status = text; }
 
   bool active = false;
+  std::string status;
   std::vector<std::string> captions;
   std::map<std::string, bool> on;
 };
