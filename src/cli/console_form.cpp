@@ -41,10 +41,7 @@ class ConsoleForm::LineGuard : public std::streambuf {
 
  private:
   void EndBarLine() {
-    if (m_form.m_bWritingOwn || !m_form.m_bLineOpen) return;
-    m_form.m_bLineOpen = false;
-    m_form.m_strDrawn.clear();
-    m_target.sputc('\n');
+    if (!m_form.m_bWritingOwn.load() && m_form.m_bLineOpen.exchange(false)) m_target.sputc('\n');
   }
 
   std::streambuf& m_target;
@@ -121,10 +118,7 @@ bool ConsoleForm::EndNow() {
   if (!m_bActive) return false;
   m_bCancel = false;
   m_bActive = false;
-  if (m_bDraw && m_bLineOpen) {
-    WriteOwn("\r\033[K");
-    m_bLineOpen = false;
-  }
+  if (m_bDraw && m_bLineOpen.exchange(false)) WriteOwn("\r\033[K");
   m_strDrawn.clear();
   return true;
 }
@@ -136,7 +130,8 @@ void ConsoleForm::Draw(bool force) {
   const long long elapsed =
       std::chrono::duration_cast<std::chrono::seconds>(m_clock() - m_begun).count();
   const std::string line = BarLine(m_columns ? m_columns() : 80, fraction, std::max(0LL, elapsed));
-  if (!force && line == m_strDrawn) return;
+  // A line that a message has ended is drawn anew below it.
+  if (!force && m_bLineOpen.load() && line == m_strDrawn) return;
   m_strDrawn = line;
   // Clearing to the end of the line removes what a longer line left.
   WriteOwn("\r" + line + "\033[K");

@@ -11,6 +11,7 @@
 // width. Anything else written to the stream while the bar line is open (a
 // message, a question) first ends that line.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -67,8 +68,9 @@ class ConsoleForm final : public ProgressOnlyForm {
   std::chrono::steady_clock::time_point m_begun;
   std::string m_strDrawn;  // the bar line on show, to skip drawing it again unchanged
   // The bar line has been written and not ended: other output must end it first.
-  bool m_bLineOpen = false;
-  bool m_bWritingOwn = false;
+  // Atomic: --verbose writes the log's lines from the thread that logs them.
+  std::atomic<bool> m_bLineOpen{false};
+  std::atomic<bool> m_bWritingOwn{false};
   std::streambuf* m_pOriginal = nullptr;
   std::unique_ptr<LineGuard> m_guard;
 };

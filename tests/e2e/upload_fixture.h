@@ -269,7 +269,6 @@ class UploadFixture : public ::testing::Test {
     form.progress.clear();
     form.calls.clear();
     host.ClearBoxes();
-    const std::string logBefore = doc.m_logView.Text();
     const std::filesystem::path imageDir = FreshDir("upload-image");
     simArgs.insert(simArgs.end(), {"--image-out", imageDir.string()});
     DevsimProcess sim(TALVEX_DEVSIM, simArgs);
@@ -291,11 +290,17 @@ class UploadFixture : public ::testing::Test {
     doc.m_nWorkerRange = run.range;
     form.BeginProgress(1, run.range, "Sending OVHex File...", 1);
 
-    if (!StartUploadWorker(&doc, worker, priority)) {
+    // The lines of this run alone: the log trims its oldest lines, so what was
+    // there before is no prefix of what is there after a long run.
+    std::string runLog;
+    doc.m_logView.SetLineListener([&runLog](const std::string& line) { runLog += line + "\r\n"; });
+    const bool started = StartUploadWorker(&doc, worker, priority);
+    if (started) WaitForWorkerEnd();
+    doc.m_logView.SetLineListener(nullptr);
+    if (!started) {
       ADD_FAILURE() << "no worker thread";
       return run;
     }
-    WaitForWorkerEnd();
 
     run.workerCleared = doc.m_pWorker.load() == nullptr;
     run.writes = port->writes;
@@ -309,9 +314,7 @@ class UploadFixture : public ::testing::Test {
     run.calls = form.calls;
     for (const auto& box : host.Boxes()) run.boxes.push_back(box.request.text);
     run.counters = doc.m_transfer;
-    // Only the lines of this run (the form records progress itself, so the log stays short).
-    run.log = doc.m_logView.Text();
-    if (run.log.rfind(logBefore, 0) == 0) run.log.erase(0, logBefore.size());
+    run.log = runLog;  // the form records progress itself, so the log has the worker's own lines only
     form.onProgress = nullptr;
     return run;
   }

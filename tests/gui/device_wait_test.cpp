@@ -36,6 +36,14 @@ std::string Received(int master) {
   return bytes;
 }
 
+// As the window system delivers a click: to the window, at the widget's place.
+// (A click sent to the widget itself would pass by what the window does with it.)
+void ClickThroughTheWindow(QWidget* widget) {
+  QWidget* top = widget->window();
+  ASSERT_NE(top->windowHandle(), nullptr);
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, widget->rect().center()));
+}
+
 TEST_F(GuiTest, CancelDuringTheHandshakeWithASilentDeviceCancelsTheOperation) {
   testsupport::Pty pty;
   ASSERT_FALSE(pty.slavePath().empty());
@@ -60,7 +68,7 @@ TEST_F(GuiTest, CancelDuringTheHandshakeWithASilentDeviceCancelsTheOperation) {
     cancelEnabled = Widget(IDC_CANCEL)->isEnabled();
     barEnabled = Widget(IDC_PROGRESS)->isEnabled();
     ticksBeforeCancel = ticks;
-    QTest::mouseClick(Widget(IDC_CANCEL), Qt::LeftButton);
+    ClickThroughTheWindow(Widget(IDC_CANCEL));
   });
   answers = {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok};
   Click(IDC_CHECK_DEVICE);
@@ -105,7 +113,7 @@ TEST_F(GuiTest, CancelDuringTheUnformattedSendEndsItAfterTheLinesAnswer) {
       ++lines;
     }
   });
-  QTimer::singleShot(200, frameView, [&] { QTest::mouseClick(Widget(IDC_CANCEL), Qt::LeftButton); });
+  QTimer::singleShot(200, frameView, [&] { ClickThroughTheWindow(Widget(IDC_CANCEL)); });
   answers = {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok};
   view->m_btnSendUnformatted->UserClick();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
