@@ -28,6 +28,10 @@ bool HasSegment(const OVMemMap* map, int segment) {
   return map != nullptr && map->HasSegment(static_cast<uint8_t>(segment));
 }
 
+// The block that holds the top segment's last byte, which may lie after the
+// block of the top record's offset.
+int TopBlock(const OVMemMap& map) { return map.m_wTopLastByte / kBlockBytes; }
+
 enum class Records { Sent, Failed, SegmentMissing };
 
 Records SendRecords(UploadSession& session, const PassPlan& plan, int segment, int block, int number, int inRun) {
@@ -124,9 +128,6 @@ PassPlan ConsolePassPlan(const OVMemMap* map, int total) {
 
 int DevicePassBlocks(const OVMemMap* map) { return HasSegment(map, 0xFE) ? 2 * kBlocksPerSegment : kBlocksPerSegment; }
 
-// The block that holds the top segment's last byte, which may lie after the
-// block of the top record's offset.
-static int TopBlock(const OVMemMap& map) { return map.m_wTopLastByte / kBlockBytes; }
 
 int LowSegmentsPassBlocks(const OVMemMap* map) {
   if (map == nullptr) return 1;

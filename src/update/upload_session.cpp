@@ -69,8 +69,8 @@ WaitEnd UploadSession::ProgrammingWait(const char* unit, int pos) {
     return end;
   }
   for (int secondsLeft = kProgrammingWaitReads; secondsLeft >= 1; --secondsLeft) {
-    Progress(pos, std::string("Waiting for ") + unit + " to program block.  Timeout: " +
-                                     std::to_string(secondsLeft) + " s");
+    Progress(pos, std::string("Waiting for ") + unit + " to program block.  Timeout: " + std::to_string(secondsLeft) +
+                      " s");
     uint8_t answer = 0;
     const platform::IoResult read = m_link->port.Read(&answer, 1);
     if (read.disconnected) {
