@@ -4,7 +4,8 @@
 // keeps talking.
 //
 // Beyond not crashing: no more records delivered than the file has, a
-// completed send delivered them all, resends stay within their limit, the
+// completed send delivered them all, a line is resent at most three times
+// before the operator is asked whether to go on, the
 // progress run is ended and the outcome is told in a box.
 
 #include <memory>
@@ -41,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(host.boxes >= 1);
   FUZZ_CHECK(result.recordsDelivered >= 0 && result.recordsDelivered <= records);
   if (result.completed) FUZZ_CHECK(result.recordsDelivered == records);
-  // Each line goes out once and at most three more times.
-  FUZZ_CHECK(result.linesWritten <= 4 * records);
+  // Each line goes out once and at most three more times, and three more only
+  // after the operator was asked (every question is a box).
+  FUZZ_CHECK(static_cast<size_t>(result.linesWritten) <= 4 * (static_cast<size_t>(records) + host.boxes));
   FUZZ_CHECK(static_cast<size_t>(result.linesWritten) == port.writes);
   doc.m_pView = nullptr;
   return 0;

@@ -53,7 +53,8 @@ void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* d
     }
     doc->m_hPort = std::move(opened.port);
     std::memcpy(doc->m_szFileFirmware, "4L0", 4);  // no verification pass
-    view->BeginProgress(1, 8192, "Sending OVHex File...", 1);
+    doc->m_nWorkerRange = 8192;
+    view->BeginProgress(1, doc->m_nWorkerRange, "Sending OVHex File...", 1);
     QEventLoop loop;
     const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();

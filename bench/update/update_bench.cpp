@@ -83,6 +83,7 @@ Update RunDeviceUpdate(const std::vector<std::string>& simArgs) {
       std::memcpy(doc.m_szFileFirmware, "4L0", 4);  // no verification pass
       NoProgress form;
       doc.m_pView = &form;
+      doc.m_nWorkerRange = 8192;
       const double cpuBefore = CpuSeconds();
       const Clock::time_point start = Clock::now();
       // The dispatcher's start, with the end signalled instead of polled, so that the

@@ -197,4 +197,6 @@ class COVUpdateDoc {
   OVTransferCounters m_transfer;
   // The worker the dispatcher started last, by its function's name.
   std::string m_strWorkerName;
+  // The high end of the started worker's progress run, which the worker fills exactly once it completes.
+  int m_nWorkerRange = 0;
 };

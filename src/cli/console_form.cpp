@@ -2,11 +2,68 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host.h"
+#include "platform/terminal.h"
 
 namespace {
-constexpr int kBarWidth = 30;
+constexpr int kLongestBar = 30;
+constexpr int kShortestBar = 10;
+
+std::string Duration(long long seconds) {
+  char text[32];
+  if (seconds >= 3600)
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  else
+    std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+  return text;
+}
+}  // namespace
+
+// Passes everything on to the stream's own buffer; output that is not the
+// bar's own, while the bar line is open, is put on a line of its own.
+class ConsoleForm::LineGuard : public std::streambuf {
+ public:
+  LineGuard(std::streambuf& target, ConsoleForm& form) : m_target(target), m_form(form) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    EndBarLine();
+    return m_target.sputc(traits_type::to_char_type(c));
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n > 0) EndBarLine();
+    return m_target.sputn(s, n);
+  }
+  int sync() override { return m_target.pubsync(); }
+
+ private:
+  void EndBarLine() {
+    if (!m_form.m_bWritingOwn.load() && m_form.m_bLineOpen.exchange(false)) m_target.sputc('\n');
+  }
+
+  std::streambuf& m_target;
+  ConsoleForm& m_form;
+};
+
+ConsoleForm::ConsoleForm(std::ostream& stream, bool drawBar)
+    : m_stream(stream),
+      m_bDraw(drawBar),
+      m_columns(platform::StandardErrorColumns),
+      m_clock([] { return std::chrono::steady_clock::now(); }) {
+  if (!m_bDraw || stream.rdbuf() == nullptr) return;
+  m_pOriginal = stream.rdbuf();
+  m_guard = std::make_unique<LineGuard>(*m_pOriginal, *this);
+  stream.rdbuf(m_guard.get());
+}
+
+ConsoleForm::~ConsoleForm() {
+  if (m_pOriginal == nullptr) return;
+  if (m_bLineOpen) m_pOriginal->sputc('\n');
+  m_stream.flush();
+  m_stream.rdbuf(m_pOriginal);
 }
 
 bool ConsoleForm::BeginProgress(int low, int high, std::string caption, int step) {
@@ -33,9 +90,9 @@ bool ConsoleForm::BeginNow(int low, int high, std::string caption, int step) {
   m_nHigh = high;
   m_nPos = low;
   m_nStep = step;
+  m_begun = m_clock();
   Log(caption);
   m_strCaption = std::move(caption);
-  m_nDrawnPercent = -1;
   Draw(true);
   return true;
 }
@@ -61,22 +118,60 @@ bool ConsoleForm::EndNow() {
   if (!m_bActive) return false;
   m_bCancel = false;
   m_bActive = false;
-  if (m_bDraw) {
-    m_stream << "\r\033[K" << std::flush;
-  }
+  if (m_bDraw && m_bLineOpen.exchange(false)) WriteOwn("\r\033[K");
+  m_strDrawn.clear();
   return true;
 }
 
 void ConsoleForm::Draw(bool force) {
   if (!m_bDraw) return;
   const long long range = std::max(1LL, m_nHigh - m_nLow);
-  const long long done = std::clamp(m_nPos - m_nLow, 0LL, range);
-  const int percent = static_cast<int>(done * 100 / range);
-  if (!force && percent == m_nDrawnPercent) return;
-  m_nDrawnPercent = percent;
-  const int filled = percent * kBarWidth / 100;
+  const double fraction = static_cast<double>(std::clamp(m_nPos - m_nLow, 0LL, range)) / static_cast<double>(range);
+  const long long elapsed =
+      std::chrono::duration_cast<std::chrono::seconds>(m_clock() - m_begun).count();
+  const std::string line = BarLine(m_columns ? m_columns() : 80, fraction, std::max(0LL, elapsed));
+  // A line that a message has ended is drawn anew below it.
+  if (!force && m_bLineOpen.load() && line == m_strDrawn) return;
+  m_strDrawn = line;
+  // Clearing to the end of the line removes what a longer line left.
+  WriteOwn("\r" + line + "\033[K");
+  m_bLineOpen = true;
+}
+
+// "<text> [#####.....]  42%  0:13 elapsed, 0:18 left", the text cut so that the line
+// stays within the terminal (its last column is left free: some terminals
+// wrap a line that fills it).
+std::string ConsoleForm::BarLine(int columns, double fraction, long long elapsedSeconds) const {
+  const int percent = static_cast<int>(fraction * 100);
   char figure[8];
   std::snprintf(figure, sizeof figure, "%3d%%", percent);
-  m_stream << "\r" << m_strCaption << " [" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
-           << figure << std::flush;
+  std::string times = "  " + Duration(elapsedSeconds) + " elapsed, ";
+  // An estimate needs something done and a little time to go by.
+  if (fraction > 0 && elapsedSeconds >= 1)
+    times += Duration(static_cast<long long>(static_cast<double>(elapsedSeconds) * (1 - fraction) / fraction + 0.5));
+  else
+    times += "-:--";
+  times += " left";
+  const int width = std::max(columns - 1, 1);
+  // The text says what is going on: the bar gives it room before it is cut.
+  const int fixed = static_cast<int>(std::strlen(" [] ") + std::strlen(figure) + times.size());
+  const int barWidth = std::clamp(std::min(width / 4, width - fixed - static_cast<int>(m_strCaption.size())),
+                                  kShortestBar, kLongestBar);
+  const int filled = static_cast<int>(fraction * barWidth);
+  const std::string bar = " [" + std::string(static_cast<size_t>(filled), '#') +
+                          std::string(static_cast<size_t>(barWidth - filled), '.') + "] " + figure;
+  std::string tail = bar + times;
+  if (static_cast<int>(tail.size()) > width) tail = std::string(figure) + times;
+  if (static_cast<int>(tail.size()) > width) tail = figure;
+  const int room = width - static_cast<int>(tail.size());
+  std::string text = m_strCaption;
+  if (room <= 0) return tail.substr(tail.find_first_not_of(' '));
+  if (static_cast<int>(text.size()) > room) text = room > 3 ? text.substr(0, static_cast<size_t>(room - 3)) + "..." : "";
+  return text + tail;
+}
+
+void ConsoleForm::WriteOwn(const std::string& text) {
+  m_bWritingOwn = true;
+  m_stream << text << std::flush;
+  m_bWritingOwn = false;
 }

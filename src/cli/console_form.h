@@ -5,30 +5,51 @@
 // form's channel; the buttons have no console counterpart. As on the form,
 // every call completes on the UI thread, so a worker's texts reach the log in
 // order with the UI thread's own lines.
+//
+// The bar line shows the status text, the run's overall fraction, the time
+// since the run began and an estimate of the time left, cut to the terminal's
+// width. Anything else written to the stream while the bar line is open (a
+// message, a question) first ends that line.
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "core/main_form_link.h"
 
 class ConsoleForm final : public ProgressOnlyForm {
  public:
-  ConsoleForm(std::ostream& stream, bool drawBar) : m_stream(stream), m_bDraw(drawBar) {}
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  ConsoleForm(std::ostream& stream, bool drawBar);
+  ~ConsoleForm() override;
+  ConsoleForm(const ConsoleForm&) = delete;
+  ConsoleForm& operator=(const ConsoleForm&) = delete;
 
   bool BeginProgress(int low, int high, std::string caption, int step) override;
   bool StepProgress(std::string text) override;
   bool SetProgressPos(int pos, std::string text) override;
   bool EndProgress() override;
   void SetLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
+  // For tests: the terminal's width and the time, which otherwise come from the system.
+  void SetColumns(std::function<int()> columns) { m_columns = std::move(columns); }
+  void SetClock(Clock clock) { m_clock = std::move(clock); }
 
   bool IsActive() const { return m_bActive; }
 
  private:
+  class LineGuard;
+
   bool BeginNow(int low, int high, std::string caption, int step);
   bool ReportNow(std::string text, bool step, int pos);
   bool EndNow();
   void Draw(bool force);
+  std::string BarLine(int columns, double fraction, long long elapsedSeconds) const;
+  void WriteOwn(const std::string& text);
   void Log(const std::string& line) const {
     if (m_log) m_log(line);
   }
@@ -40,7 +61,16 @@ class ConsoleForm final : public ProgressOnlyForm {
   long long m_nHigh = 0;
   long long m_nPos = 0;
   int m_nStep = 1;
-  int m_nDrawnPercent = -1;
   std::string m_strCaption;
   std::function<void(const std::string&)> m_log;
+  std::function<int()> m_columns;
+  Clock m_clock;
+  std::chrono::steady_clock::time_point m_begun;
+  std::string m_strDrawn;  // the bar line on show, to skip drawing it again unchanged
+  // The bar line has been written and not ended: other output must end it first.
+  // Atomic: --verbose writes the log's lines from the thread that logs them.
+  std::atomic<bool> m_bLineOpen{false};
+  std::atomic<bool> m_bWritingOwn{false};
+  std::streambuf* m_pOriginal = nullptr;
+  std::unique_ptr<LineGuard> m_guard;
 };

@@ -30,6 +30,9 @@ class MainFormLink {
   virtual void EnableCheckDevice(bool /*enable*/) {}
   // Repaints the form and its frame at once (long operations on the UI thread).
   virtual void Refresh() = 0;
+  // The status frame's caption without a log line: how an operation ended, so
+  // that the frame does not go on showing the run's last wait text.
+  virtual void ShowStatus(std::string /*text*/) {}
 
   // Read by the worker thread between frames, written by both threads.
   std::atomic<bool> m_bCancel{false};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "gui/control_widgets.h"
 
@@ -55,6 +56,10 @@ void InputGate::Release() {
 
 bool InputGate::eventFilter(QObject* watched, QEvent* event) {
   if (m_nHolds == 0 || !IsInput(event->type()) || WorksDuringLongOperation(watched)) return false;
+  // The window system's input reaches the window first, which passes it on to
+  // the widget under the mouse or with the focus: it is judged there. Held at
+  // the window, a real click never reached Cancel.
+  if (qobject_cast<QWindow*>(watched) != nullptr && event->type() != QEvent::Close) return false;
   // A close request of a window is refused, as a click would be.
   event->ignore();
   return true;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/serial/ui_pumping_port.h"
+
 namespace serial {
 
 uint32_t BaudRateForIndex(int index) {
@@ -42,6 +44,8 @@ OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
     if (result.error == platform::kErrorAccessDenied) result.accessDeniedReason = opened.reason;
     return result;
   }
+  // Handshakes and the unformatted send read on the UI thread: the window lives on while they wait.
+  opened.port = std::make_unique<platform::UiPumpingPort>(std::move(opened.port));
   platform::SerialPort& port = *opened.port;
   port.GetState(*block);  // a failure leaves the block as it was, which is still usable
   ApplyLineSettings(line, *block);

@@ -106,6 +106,8 @@ void CAdvToolsDlg::OnOverride() {
   }
   m_cboPort->SetCurSel(chosen);
   EnableManualFields(m_bOverride);
+  // After the enables: a disabled control cannot take the focus.
+  GotoDlgCtrl(m_bOverride ? static_cast<platform::Control*>(m_editAddress) : m_cboPort);
 }
 
 void CAdvToolsDlg::OnResetDefaults() {
@@ -115,6 +117,7 @@ void CAdvToolsDlg::OnResetDefaults() {
     EnableManualFields(false);
     m_cboPort->SetCurSel(0);
     m_btnOverride->SetWindowText(kOverrideCaption);
+    GotoDlgCtrl(m_cboPort);
   }
   m_cboBaud->SetWindowText("9600");
   m_cboParity->SetWindowText("None");

@@ -36,6 +36,7 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void EnableLoadHex(bool enable) override;
   void EnableCheckDevice(bool enable) override;
   void Refresh() override;
+  void ShowStatus(std::string text) override;
 
   void OnInitialUpdate() override;
   COVUpdateDoc& GetDocument() const { return m_document; }

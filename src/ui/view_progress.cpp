@@ -82,6 +82,12 @@ void COVUpdateView::OnCancelProgress() {
   m_bCancel = true;
 }
 
+void COVUpdateView::ShowStatus(std::string text) {
+  platform::OnUiThread([&] {
+    if (m_grpStatus != nullptr) m_grpStatus->SetWindowText(text);
+  });
+}
+
 void COVUpdateView::ShowFileName(std::string name) {
   platform::OnUiThread([&] {
     if (m_lblFileName == nullptr) return;

@@ -28,9 +28,13 @@ bool HasSegment(const OVMemMap* map, int segment) {
   return map != nullptr && map->HasSegment(static_cast<uint8_t>(segment));
 }
 
+// The block that holds the top segment's last byte, which may lie after the
+// block of the top record's offset.
+int TopBlock(const OVMemMap& map) { return map.m_wTopLastByte / kBlockBytes; }
+
 enum class Records { Sent, Failed, SegmentMissing };
 
-Records SendRecords(UploadSession& session, const PassPlan& plan, int segment, int block, int number, int pos) {
+Records SendRecords(UploadSession& session, const PassPlan& plan, int segment, int block, int number, int inRun) {
   const bool relative = plan.form == BlockIdForm::Range;
   uint8_t frame[kRecordFrameSize] = {};
   for (int page = 0; page < kPagesPerBlock; ++page) {
@@ -38,7 +42,8 @@ Records SendRecords(UploadSession& session, const PassPlan& plan, int segment, i
       frame[3] = 0xFF;
       if (plan.map != nullptr) plan.map->BuildRecordFrame(static_cast<uint8_t>(segment), block, page, record, frame, relative);
       if (frame[3] == 0xFF) return Records::SegmentMissing;
-      if (!session.Send(frame, kRecordFrameSize, RecordText(plan, number, page, record), pos + page * kRecordsPerPage + record,
+      const int step = 1 + page * kRecordsPerPage + record;
+      if (!session.Send(frame, kRecordFrameSize, RecordText(plan, number, page, record), session.BlockPosition(inRun, step),
                         true))
         return Records::Failed;
     }
@@ -51,14 +56,16 @@ bool RunPass(UploadSession& session, const PassPlan& plan) {
   int segment = plan.firstSegment;
   int block = 0;
   while (segment <= plan.lastSegment) {
-    const int number = (segment - plan.numberBase) * kBlocksPerSegment + block + 1 + plan.numberOffset;
-    const int pos = (segment - plan.numberBase) * 4096 + block * 1024 + plan.positionOffset;
+    const int inPass = (segment - plan.firstSegment) * kBlocksPerSegment + block;
+    const int number = inPass + 1 + plan.numberOffset;
+    const int inRun = inPass + plan.blocksBefore;
 
     const BlockIdFrame id = plan.form == BlockIdForm::Range ? RangeBlockIdFrame(block)
                                                             : SegmentBlockIdFrame(static_cast<uint8_t>(segment));
-    if (!session.Send(id.data(), static_cast<int>(id.size()), IdText(plan, number), pos, true)) return false;
+    if (!session.Send(id.data(), static_cast<int>(id.size()), IdText(plan, number), session.BlockPosition(inRun, 0), true))
+      return false;
 
-    const Records records = SendRecords(session, plan, segment, block, number, pos);
+    const Records records = SendRecords(session, plan, segment, block, number, inRun);
     if (records == Records::Failed) return false;
     if (records == Records::SegmentMissing) {
       session.Box(kMsgNonExistentSegment);
@@ -68,11 +75,12 @@ bool RunPass(UploadSession& session, const PassPlan& plan) {
       continue;
     }
 
-    if (!session.Send(kEndOfBlockFrame.data(), static_cast<int>(kEndOfBlockFrame.size()), EndText(plan, number),
-                      pos + 1024, false))
+    const int endPos = session.BlockPosition(inRun, UploadSession::kStepsPerBlock - 1);
+    if (!session.Send(kEndOfBlockFrame.data(), static_cast<int>(kEndOfBlockFrame.size()), EndText(plan, number), endPos,
+                      false))
       return false;
 
-    const WaitEnd wait = session.ProgrammingWait(plan.unit, plan.waitStep);
+    const WaitEnd wait = session.ProgrammingWait(plan.unit, endPos);
     if (wait.disconnected) return false;
     if (plan.lowSegments && segment == plan.topSegment && block == plan.topBlock && wait.Programmed()) {
       session.CountProgrammed();
@@ -97,16 +105,15 @@ PassPlan DevicePassPlan(const OVMemMap* map) {
   PassPlan plan;
   plan.map = map;
   plan.firstSegment = HasSegment(map, 0xFE) ? 0xFE : 0xFF;
-  plan.numberBase = 0xFE;
-  plan.total = 8;
+  plan.total = DevicePassBlocks(map);
   return plan;
 }
 
-PassPlan SecondImagePassPlan(const OVMemMap* map) {
+PassPlan SecondImagePassPlan(const OVMemMap* map, int blocksBefore, int total) {
   PassPlan plan = DevicePassPlan(map);
-  plan.numberOffset = 4;
-  plan.positionOffset = 4096;
-  plan.total = 12;
+  plan.numberOffset = blocksBefore;
+  plan.blocksBefore = blocksBefore;
+  plan.total = total;
   return plan;
 }
 
@@ -116,30 +123,27 @@ PassPlan ConsolePassPlan(const OVMemMap* map, int total) {
   plan.form = BlockIdForm::Range;
   plan.total = total;
   plan.unit = "OV 2";
-  plan.waitStep = 68;
   return plan;
 }
 
-int LowSegmentsRecordCount(const OVMemMap* map) {
+int DevicePassBlocks(const OVMemMap* map) { return HasSegment(map, 0xFE) ? 2 * kBlocksPerSegment : kBlocksPerSegment; }
+
+
+int LowSegmentsPassBlocks(const OVMemMap* map) {
   if (map == nullptr) return 1;
-  return map->m_nTopSeg * 4096 + map->m_wTopOffset / 16 + 1;
+  return map->m_nTopSeg * kBlocksPerSegment + TopBlock(*map) + 1;
 }
 
-PassPlan LowSegmentsPassPlan(const OVMemMap* map, int lastSegment, int extraBlocks) {
-  const int records = LowSegmentsRecordCount(map);
+PassPlan LowSegmentsPassPlan(const OVMemMap* map, int lastSegment, int total) {
   PassPlan plan;
   plan.map = map;
   plan.firstSegment = 0;
   plan.lastSegment = lastSegment;
-  plan.numberBase = 0;
-  plan.total = records / 1024 + 1 + extraBlocks;
-  plan.waitStep = records / 60;
+  plan.total = total;
   plan.lowSegments = true;
   if (map != nullptr) {
     plan.topSegment = map->m_nTopSeg;
-    // The block that holds the top segment's last byte, which may lie after the
-    // block of the top record's offset.
-    plan.topBlock = map->m_wTopLastByte / kBlockBytes;
+    plan.topBlock = TopBlock(*map);
   }
   return plan;
 }

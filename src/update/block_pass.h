@@ -22,15 +22,15 @@ struct PassPlan {
   BlockIdForm form = BlockIdForm::Segment;
   int firstSegment = 0xFF;
   int lastSegment = 0xFF;
-  // Block b of segment S is shown as block (S − numberBase) × 4 + b + 1 + numberOffset,
-  // its ID frame at position (S − numberBase) × 4096 + b × 1024 + positionOffset.
-  int numberBase = 0xFF;
+  // Block b of segment S is shown as block (S − firstSegment) × 4 + b + 1 + numberOffset
+  // of `total`, and counts on the bar as block (S − firstSegment) × 4 + b + blocksBefore
+  // of the run: the blocks are numbered as they go out, and the total is what the
+  // transfer sends, so that no block shows a number above its total.
   int numberOffset = 0;
-  int positionOffset = 0;
+  int blocksBefore = 0;
   int total = 4;                     // the "Block n/total" of the record texts
   const char* verb = "Sending";      // "Verifying" in the verification pass
   const char* unit = "Talvex Unit";  // who programs the block, in the wait text
-  int waitStep = 136;                // progress position per second left in the wait
   // Low-segment passes: a missing segment is skipped, F7 sends the whole segment
   // again, and the pass is complete once the top block is programmed.
   bool lowSegments = false;
@@ -41,14 +41,17 @@ struct PassPlan {
 // True when the pass is complete; false when it failed (its boxes are shown).
 bool RunPass(UploadSession& session, const PassPlan& plan);
 
-// The plans of the five workers.
-PassPlan DevicePassPlan(const OVMemMap* map);          // 0xFE (when present) and 0xFF, blocks n/8
-PassPlan SecondImagePassPlan(const OVMemMap* map);     // the same on the second image, blocks 5 to 12
+// The plans of the five workers. `total` is the number of blocks of the whole
+// transfer; the passes after the first are told how many blocks came before.
+PassPlan DevicePassPlan(const OVMemMap* map);  // 0xFE (when present) and 0xFF, blocks n/8
+// The device pass on the second image after phase 1's blocksBefore blocks.
+PassPlan SecondImagePassPlan(const OVMemMap* map, int blocksBefore, int total);
 PassPlan ConsolePassPlan(const OVMemMap* map, int total);  // 0xFF in range form, "OV 2"
-PassPlan LowSegmentsPassPlan(const OVMemMap* map, int lastSegment, int extraBlocks);
+PassPlan LowSegmentsPassPlan(const OVMemMap* map, int lastSegment, int total);
 
-// The records from address 0 up to and including the top record's: the progress
-// range of the low-segment workers.
-int LowSegmentsRecordCount(const OVMemMap* map);
+// The blocks a device pass over this map sends: 4 for 0xFF alone, 8 with 0xFE.
+int DevicePassBlocks(const OVMemMap* map);
+// The blocks a low-segment pass sends, from segment 0 up to the block that ends its top segment.
+int LowSegmentsPassBlocks(const OVMemMap* map);
 
 }  // namespace upload

@@ -6,6 +6,7 @@
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "update/handshake.h"
+#include "update/operation_end.h"
 #include "update/update_messages.h"
 
 void COVUpdateDoc::RunUpdate(int mode) {
@@ -13,6 +14,7 @@ void COVUpdateDoc::RunUpdate(int mode) {
   m_nLastResult = UpdateResult::None;
   if (!BeginDeviceOperation()) {
     m_nLastResult = UpdateResult::Cancelled;
+    LogOutcome(*this, OutcomeText(m_nLastResult, false));
     return;
   }
   // Every operation that talks to a device starts from nothing known about it.
@@ -24,6 +26,8 @@ void COVUpdateDoc::RunUpdate(int mode) {
     case kModeDeviceInformation: RunCheckDeviceInformation(); break;
     default: RunUnsupportedMode(); break;
   }
+  // A worker logs its own outcome when it ends.
+  if (m_nLastResult != UpdateResult::WorkerStarted) LogOutcome(*this, OutcomeText(m_nLastResult, m_bLinkLost));
   if (m_pView != nullptr) m_pView->Refresh();
 }
 
@@ -35,7 +39,7 @@ bool COVUpdateDoc::BeginDeviceOperation() {
                       platform::MessageBox(kMsgConfigurationWarning, platform::Buttons::OkCancel,
                                            platform::Icon::Warning) == platform::Answer::Ok;
   if (!agreed) {
-    platform::MessageBox(kMsgUpdateCancelled, platform::Buttons::Ok, platform::Icon::Information);
+    TellOperationEnd(*this, kMsgUpdateCancelled, platform::Icon::Information);
     return false;
   }
   // The received-character event mask has no counterpart here: reads wait on the port itself.
@@ -44,7 +48,7 @@ bool COVUpdateDoc::BeginDeviceOperation() {
 }
 
 void COVUpdateDoc::RunUnsupportedMode() {
-  platform::MessageBox(kMsgNotSupported, platform::Buttons::Ok);
+  TellOperationEnd(*this, kMsgNotSupported);
   m_nLastResult = UpdateResult::NotSupported;
   GiveControlsBack();
 }
@@ -60,13 +64,13 @@ void COVUpdateDoc::RunCheckDeviceInformation() {
     return;
   }
   if (outcome == HandshakeOutcome::Failed) {
-    platform::MessageBox(kMsgConnectionError, platform::Buttons::Ok);
+    TellOperationEnd(*this, kMsgConnectionError);
     m_nLastResult = UpdateResult::ConnectionError;
     GiveControlsBack();
     return;
   }
   if (outcome == HandshakeOutcome::Declined) {
-    platform::MessageBox(kMsgUpdateCancelled, platform::Buttons::Ok, platform::Icon::Information);
+    TellOperationEnd(*this, kMsgUpdateCancelled, platform::Icon::Information);
     m_nLastResult = UpdateResult::Cancelled;
     GiveControlsBack();
     return;
@@ -80,7 +84,7 @@ void COVUpdateDoc::RunCheckDeviceInformation() {
   }
   m_nLastResult = UpdateResult::DeviceChecked;
   if (m_b64kSystem) {
-    platform::MessageBox(kMsg64kSystem, platform::Buttons::Ok);
+    TellOperationEnd(*this, kMsg64kSystem);
     GiveControlsBack();
     const uint8_t end = devcode::kEnd;
     m_hPort->Write(&end, 1);
@@ -89,7 +93,7 @@ void COVUpdateDoc::RunCheckDeviceInformation() {
   // 0xFF: the device had no serial number and the dialog put the entered one into m_DeviceInfo.
   if (m_nModeByte == 0xFF) {
     if (ProgramSerialNumber()) {
-      platform::MessageBox(kMsgSerialProgrammed, platform::Buttons::Ok);
+      TellOperationEnd(*this, kMsgSerialProgrammed);
       m_nLastResult = UpdateResult::SerialProgrammed;
     } else {
       m_nLastResult = UpdateResult::SerialFailed;

@@ -9,6 +9,7 @@
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
+#include "update/operation_end.h"
 #include "update/update_messages.h"
 
 namespace {
@@ -30,6 +31,10 @@ void ReadError(COVUpdateDoc& doc, const char* message) {
   platform::MessageBox(message, platform::Buttons::Ok);
   doc.m_DeviceInfo[0] = 0xFF;
 }
+
+// The operator pressed Cancel (or Ctrl+C on the command line) while the
+// handshake waited: the pump between read slices lets the click through.
+bool CancelRequested(const MainFormLink* form) { return form != nullptr && form->m_bCancel.load(); }
 
 // The bytes a transfer moved, noting a device that went away: a pulled cable is
 // no bad packet, and the handshake says it once at its end.
@@ -105,8 +110,13 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
   write(&request);
   // Whether the last read, or the write of the decision byte, moved its byte.
   bool lastMoved = !m_bLinkLost && read(&answer);
+  // Cancel is read after every read; the run's end would clear the flag, so it is kept here.
+  bool cancelled = false;
 
-  if (answer == devcode::kNoPacket) {
+  if (answer == devcode::kNoPacket && (cancelled = CancelRequested(form))) {
+    // A 64k system waits for frames, not for a decision: nothing to tell it.
+    answer = kDeclinedAnswer;
+  } else if (answer == devcode::kNoPacket) {
     m_nDeviceLead = answer;
     m_b64kSystem = 1;
     m_bDeviceAccepted = 1;
@@ -122,7 +132,12 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
       uint8_t toSend = devcode::kResendPacket;
       const bool whole = ReadDeviceInformation(lead);
       if (m_bLinkLost) break;
-      if (whole) {
+      if ((cancelled = CancelRequested(form))) {
+        // The device has sent its packet and waits for a decision: it ends here.
+        toSend = devcode::kEnd;
+        answer = kDeclinedAnswer;
+        m_bDeviceAccepted = 0;
+      } else if (whole) {
         const uint8_t remembered = m_DeviceInfo[0];
         const bool confirmed = m_pDeviceInfoPrompt != nullptr && m_pDeviceInfoPrompt->ShowDeviceInformation(*this);
         answer = confirmed ? devcode::kNoPacket : kDeclinedAnswer;
@@ -141,9 +156,12 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
       lastMoved = write(&toSend);
       if (whole || toSend == devcode::kEnd) break;
     }
+  } else if ((cancelled = CancelRequested(form))) {
+    answer = 0;
   } else {
     // Any other byte, or none: one more read decides.
     lastMoved = !m_bLinkLost && read(&answer);
+    if ((cancelled = CancelRequested(form))) answer = kDeclinedAnswer;
     if (lastMoved && answer == devcode::kNoPacket) m_nDeviceLead = answer;
   }
   if (form != nullptr) form->EndProgress();
@@ -162,10 +180,10 @@ HandshakeOutcome COVUpdateDoc::RunHandshake() {
   port.Purge();
   GiveControlsBack();
   if (m_bLinkLost) {
-    platform::MessageBox(serial::kMsgConnectionLost, platform::Buttons::Ok);
+    TellOperationEnd(*this, serial::kMsgConnectionLost);
     return HandshakeOutcome::Disconnected;
   }
-  return declined ? HandshakeOutcome::Declined : HandshakeOutcome::Failed;
+  return declined || cancelled ? HandshakeOutcome::Declined : HandshakeOutcome::Failed;
 }
 
 bool COVUpdateDoc::EstablishCommunication() { return RunHandshake() == HandshakeOutcome::Established; }

@@ -9,7 +9,7 @@
 enum class HandshakeOutcome {
   Established,  // a 64k system, or a packet read and the dialog confirmed
   Failed,       // no device, packets that could not be read, a decision byte that could not be sent
-  Declined,     // the operator cancelled the dialog, or the dialog refused the file
+  Declined,     // the operator cancelled the dialog or the handshake, or the dialog refused the file
   Disconnected, // the port reported the device gone: said once, and not tried again
 };
 

@@ -6,17 +6,24 @@
 #include "update/upload_session.h"
 #include "update/upload_workers.h"
 
+namespace {
+constexpr int kConsoleBlocks = 4;
+}
+
 void SendConsoleFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
+  session.PlanBlocks(kConsoleBlocks);
   const bool completed = session.HasPort() &&
-                         upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 4)) &&
+                         upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), kConsoleBlocks)) &&
                          session.WriteRestart();
   session.Finish(completed, upload::kConsoleTexts);
 }
 
 void SendConsoleAndDeviceFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
+  const int total = upload::TwoPhaseBlocks(session, kConsoleBlocks);
   const bool completed =
-      session.HasPort() && upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 12));
+      session.HasPort() &&
+      upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), total), kConsoleBlocks);
   session.Finish(completed, upload::kTalvexUnitTexts);
 }

@@ -59,11 +59,14 @@ bool WantsVerification(const COVUpdateDoc& doc) {
   return !(kFirstVerifying > VersionText(doc.m_szFileFirmware)) && !(kFirstVerifying > VersionText(doc.m_szDevFirmware));
 }
 
+// The verification pass counts on the bar after the send pass's blocks.
 bool RunVerification(upload::UploadSession& session, upload::PassPlan plan) {
   OVTransferCounters& counters = session.Document().m_transfer;
   counters.verificationRun = true;
+  plan.blocksBefore = plan.total;
+  const int restartPos = session.BlockPosition(plan.blocksBefore, 0);
   for (int i = 0; i < kRestartWaitReads; ++i) {
-    session.Progress(1360 - 136 * i, "Need to verify, please wait for a moment");
+    session.Progress(restartPos, "Need to verify, please wait for a moment");
     if (!session.DiscardRead()) return false;
   }
   if (!upload::VerificationPrelude(session)) return false;
@@ -78,9 +81,11 @@ void SendDeviceFirmware(COVUpdateDoc* doc) {
   bool completed = false;
   if (session.HasPort()) {
     const upload::PassPlan plan = upload::DevicePassPlan(doc->m_pMemMap.get());
+    const bool verifies = WantsVerification(*doc);
+    session.PlanBlocks(verifies ? 2 * plan.total : plan.total);
     completed = upload::RunPass(session, plan) && session.WriteRestart();
     // A verification that does not complete leaves the device unverified: not a completed transmission.
-    if (completed && WantsVerification(*doc)) completed = RunVerification(session, plan);
+    if (completed && verifies) completed = RunVerification(session, plan);
   }
   session.Finish(completed, upload::kTalvexUnitTexts);
 }

@@ -10,12 +10,18 @@ namespace {
 constexpr int kReadsWhileRestarting = 5;
 }
 
-bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne) {
+int TwoPhaseBlocks(const UploadSession& session, int phaseOneBlocks) {
+  return phaseOneBlocks + DevicePassBlocks(session.Document().m_pMemMap2.get());
+}
+
+bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne, int phaseOneBlocks) {
+  session.PlanBlocks(phaseOne.total);
   if (!RunPass(session, phaseOne) || !session.WriteRestart()) return false;
   for (int i = 0; i < kReadsWhileRestarting; ++i) {
     if (!session.DiscardRead()) return false;
   }
-  return RunPass(session, SecondImagePassPlan(session.Document().m_pMemMap2.get())) && session.WriteRestart();
+  const PassPlan phaseTwo = SecondImagePassPlan(session.Document().m_pMemMap2.get(), phaseOneBlocks, phaseOne.total);
+  return RunPass(session, phaseTwo) && session.WriteRestart();
 }
 
 }  // namespace upload

@@ -7,7 +7,10 @@ namespace upload {
 class UploadSession;
 struct PassPlan;
 
-// True when both phases completed and the second restart frame went out.
-bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne);
+// The blocks both phases send: phaseOneBlocks and the second image's device pass.
+int TwoPhaseBlocks(const UploadSession& session, int phaseOneBlocks);
+// True when both phases completed and the second restart frame went out. The
+// plan's total is the blocks of both phases (TwoPhaseBlocks).
+bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne, int phaseOneBlocks);
 
 }  // namespace upload

@@ -10,11 +10,12 @@
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
+#include "update/operation_end.h"
 
 namespace {
 
 // A line the device keeps answering 0xFE is not sent for ever: after this many
-// resends the send ends as not completed.
+// resends the operator is asked whether to give up, as for a silent device.
 constexpr int kMaxLineResends = 3;
 
 constexpr const char* kNotCompleted =
@@ -33,31 +34,41 @@ std::string CompletedText(int delivered) {
   return text;
 }
 
-enum class LineAnswer { Accepted, Resend, Ended, Abandoned };
+enum class LineAnswer { Accepted, Resend, Ended, Abandoned, Gone };
+
+bool CancelPressed(const MainFormLink* form) { return form != nullptr && form->m_bCancel.load(); }
+
+bool OperatorGivesUp() {
+  return platform::MessageBox(serial::kNotRespondingPrompt, platform::Buttons::YesNo) == platform::Answer::Yes;
+}
 
 // Reads until the device answers the line with one of its three codes. Silence
 // and stray bytes alike let the UI run and ask the operator every 20 reads
-// whether to give up, and Cancel is honoured between reads, so a device that
-// never answers, or keeps sending noise, cannot hold the program.
-LineAnswer AwaitLineAnswer(platform::SerialPort& port, MainFormLink* form) {
+// whether to give up. Cancel ends the wait once the line's answer is in, or
+// after one more silent read: an answer left unread would be taken by the next
+// handshake as the device's.
+LineAnswer AwaitLineAnswer(COVUpdateDoc& doc, platform::SerialPort& port, MainFormLink* form) {
   unsigned unansweredReads = 0;
+  bool cancelSeen = false;
   for (;;) {
-    if (form != nullptr && form->m_bCancel.load()) return LineAnswer::Abandoned;
     uint8_t answer = 0x20;
     const platform::IoResult read = port.Read(&answer, 1);
     if (read.disconnected) {
-      platform::MessageBox(serial::kMsgConnectionLost);
-      return LineAnswer::Abandoned;
+      TellOperationEnd(doc, serial::kMsgConnectionLost);
+      return LineAnswer::Gone;
     }
     if (read.transferred == 1) {
       if (answer == devcode::kAck) return LineAnswer::Accepted;
       if (answer == devcode::kBadChecksum) return LineAnswer::Resend;
       if (answer == devcode::kNoPacket) return LineAnswer::Ended;
     }
+    if (cancelSeen) return LineAnswer::Abandoned;
+    if (CancelPressed(form)) {
+      cancelSeen = true;
+      continue;
+    }
     if (platform::Host* host = platform::GetHost(); host != nullptr && host->IsUiThread()) host->PumpEvents();
-    if (++unansweredReads % serial::kPromptEvery == 0 &&
-        platform::MessageBox(serial::kNotRespondingPrompt, platform::Buttons::YesNo) == platform::Answer::Yes)
-      return LineAnswer::Abandoned;
+    if (++unansweredReads % serial::kPromptEvery == 0 && OperatorGivesUp()) return LineAnswer::Abandoned;
   }
 }
 
@@ -77,6 +88,7 @@ UnformattedSendResult SendUnformattedFile(COVUpdateDoc& doc) {
   int resends = 0;
   bool sendNext = true;
   bool stop = false;
+  bool gone = false;
   while (!stop && (next != nullptr || !sendNext)) {
     if (sendNext) {
       next = next->GetRecordText(line);
@@ -85,31 +97,43 @@ UnformattedSendResult SendUnformattedFile(COVUpdateDoc& doc) {
     const platform::IoResult written =
         doc.m_hPort->Write(reinterpret_cast<const uint8_t*>(line.data()), line.size());
     if (written.disconnected) {
-      platform::MessageBox(serial::kMsgConnectionLost);
+      TellOperationEnd(doc, serial::kMsgConnectionLost);
+      gone = true;
       break;
     }
     ++result.linesWritten;
-    if (form != nullptr) form->SetProgressPos(result.recordsDelivered + 1, RecordText(result.recordsDelivered + 1, records));
+    // The bar counts acknowledged records, so it is full exactly when the last one is.
+    if (form != nullptr) form->SetProgressPos(result.recordsDelivered, RecordText(result.recordsDelivered + 1, records));
 
-    switch (AwaitLineAnswer(*doc.m_hPort, form)) {
+    switch (AwaitLineAnswer(doc, *doc.m_hPort, form)) {
       case LineAnswer::Accepted:
         ++result.recordsDelivered;
         sendNext = true;
         break;
       case LineAnswer::Resend:
         sendNext = false;
-        stop = ++resends > kMaxLineResends;
+        if (++resends >= kMaxLineResends + 1) {
+          stop = OperatorGivesUp();
+          resends = 0;
+        }
+        break;
+      case LineAnswer::Gone:
+        gone = true;
+        stop = true;
         break;
       case LineAnswer::Ended:
       case LineAnswer::Abandoned:
         stop = true;
         break;
     }
-    if (form != nullptr && form->m_bCancel.load()) stop = true;
+    if (CancelPressed(form)) stop = true;
   }
-  if (form != nullptr) form->EndProgress();
-
   result.completed = result.recordsDelivered == records && next == nullptr && sendNext;
-  platform::MessageBox(result.completed ? CompletedText(result.recordsDelivered) : kNotCompleted, platform::Buttons::Ok);
+  if (form != nullptr && result.completed) form->SetProgressPos(records, std::string());
+  if (form != nullptr) form->EndProgress();
+  // Whatever the device still says about the last line must not reach the next exchange.
+  if (!result.completed && !gone) doc.m_hPort->Purge();
+
+  TellOperationEnd(doc, result.completed ? CompletedText(result.recordsDelivered) : kNotCompleted);
   return result;
 }

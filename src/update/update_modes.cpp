@@ -11,6 +11,7 @@
 #include "platform/serial/serial_port.h"
 #include "update/dispatcher.h"
 #include "update/handshake.h"
+#include "update/operation_end.h"
 #include "update/unformatted_send.h"
 #include "update/update_messages.h"
 #include "update/upload_workers.h"
@@ -102,13 +103,13 @@ bool COVUpdateDoc::ContinuesAfterHandshake(HandshakeOutcome outcome) {
     return false;
   }
   if (outcome == HandshakeOutcome::Failed) {
-    platform::MessageBox(kMsgConnectionError, platform::Buttons::Ok);
+    TellOperationEnd(*this, kMsgConnectionError);
     m_nLastResult = UpdateResult::ConnectionError;
     GiveControlsBack();
     return false;
   }
   if (outcome == HandshakeOutcome::Declined || !m_bDeviceAccepted) {
-    platform::MessageBox(kMsgUpdateCancelled, platform::Buttons::Ok, platform::Icon::Information);
+    TellOperationEnd(*this, kMsgUpdateCancelled, platform::Icon::Information);
     m_nLastResult = UpdateResult::Cancelled;
     GiveControlsBack();
     return false;
@@ -117,7 +118,7 @@ bool COVUpdateDoc::ContinuesAfterHandshake(HandshakeOutcome outcome) {
 }
 
 void COVUpdateDoc::Refuse(const char* message) {
-  platform::MessageBox(message, platform::Buttons::Ok);
+  TellOperationEnd(*this, message);
   m_nLastResult = UpdateResult::Refused;
   GiveControlsBack();
 }
@@ -139,6 +140,7 @@ bool COVUpdateDoc::BuildMapUnderProgress(bool second) {
 
 void COVUpdateDoc::StartWorker(UploadWorker worker, const char* name, ThreadPriority priority, int range) {
   m_strWorkerName = name;
+  m_nWorkerRange = range;
   if (m_pView != nullptr) m_pView->BeginProgress(1, range, kCaptionSending, 1);
   if (!StartUploadWorker(this, worker, priority)) {
     if (m_pView != nullptr) m_pView->EndProgress();

@@ -1,9 +1,12 @@
 #include "update/upload_session.h"
 
+#include <algorithm>
+
 #include "app/update_doc.h"
 #include "platform/app/worker_thread.h"
 #include "platform/host.h"
 #include "serial/device_codes.h"
+#include "update/operation_end.h"
 #include "update/upload_frames.h"
 
 namespace upload {
@@ -21,36 +24,53 @@ constexpr int kProgrammingWaitReads = 60;
 
 bool WaitEnd::Programmed() const { return !disconnected && (!received || lastByte == devcode::kProcessed); }
 
-UploadSession::UploadSession(COVUpdateDoc& doc) : m_doc(doc), m_form(doc.m_pView), m_counters(doc.m_transfer) {
+UploadSession::UploadSession(COVUpdateDoc& doc)
+    : m_doc(doc), m_form(doc.m_pView), m_counters(doc.m_transfer), m_nRange(doc.m_nWorkerRange) {
   m_counters = OVTransferCounters{};
   m_counters.outcome = OVTransferCounters::Outcome::Running;
   if (doc.m_hPort) m_link.emplace(serial::LinkContext{*doc.m_hPort, m_form});
 }
 
+int UploadSession::BlockPosition(int blockInRun, int step) {
+  // The range begins at 1 and its high end is kept for completion.
+  const long long span = std::max(m_nRange - 2, 0);
+  const long long done = static_cast<long long>(blockInRun) * kStepsPerBlock + step;
+  const long long total = static_cast<long long>(m_nRunBlocks) * kStepsPerBlock;
+  const int pos = 1 + static_cast<int>(std::clamp(done, 0LL, total) * span / total);
+  m_nShownPos = std::max(m_nShownPos, pos);
+  return m_nShownPos;
+}
+
+void UploadSession::ProgressComplete() {
+  m_nShownPos = m_nRange;
+  if (m_form != nullptr) m_form->SetProgressPos(m_nRange, std::string());
+}
+
 bool UploadSession::Send(const uint8_t* frame, int length, const std::string& text, int pos, bool wait) {
   if (!m_link || m_bDisconnected) return false;
-  const bool acknowledged = serial::SendFrame(length, frame, text, pos, *m_link, wait);
+  const bool acknowledged = serial::SendFrame(length, frame, text, std::max(pos, m_nShownPos), *m_link, wait);
   if (m_link->tries > 0) {
     ++m_counters.framesSent;
     m_counters.framesResent += m_link->tries - 1;
   }
   if (m_link->disconnected) {
-    // SendFrame has said so already.
+    // SendFrame has said so already, in a box only.
+    Log(OneLine(serial::kMsgConnectionLost));
     m_bDisconnected = true;
     m_counters.disconnected = true;
   }
   return acknowledged;
 }
 
-WaitEnd UploadSession::ProgrammingWait(const char* unit, int step) {
+WaitEnd UploadSession::ProgrammingWait(const char* unit, int pos) {
   WaitEnd end;
   if (!m_link || m_bDisconnected) {
     end.disconnected = true;
     return end;
   }
   for (int secondsLeft = kProgrammingWaitReads; secondsLeft >= 1; --secondsLeft) {
-    Progress(step * secondsLeft, std::string("Waiting for ") + unit + " to program block.  Timeout: " +
-                                     std::to_string(secondsLeft) + " s");
+    Progress(pos, std::string("Waiting for ") + unit + " to program block.  Timeout: " + std::to_string(secondsLeft) +
+                      " s");
     uint8_t answer = 0;
     const platform::IoResult read = m_link->port.Read(&answer, 1);
     if (read.disconnected) {
@@ -124,13 +144,14 @@ void UploadSession::NoteDisconnected() {
   if (m_bDisconnected) return;
   m_bDisconnected = true;
   m_counters.disconnected = true;
-  Box(serial::kMsgConnectionLost);
+  TellOperationEnd(m_doc, serial::kMsgConnectionLost);
 }
 
 bool UploadSession::Cancelled() const { return m_form != nullptr && m_form->m_bCancel.load(); }
 
 void UploadSession::Progress(int pos, const std::string& text) {
-  if (m_form != nullptr) m_form->SetProgressPos(pos, text);
+  m_nShownPos = std::max(m_nShownPos, pos);
+  if (m_form != nullptr) m_form->SetProgressPos(m_nShownPos, text);
 }
 
 void UploadSession::Box(const std::string& text) { platform::MessageBox(text, platform::Buttons::Ok); }
@@ -139,7 +160,9 @@ void UploadSession::Log(const std::string& line) { m_doc.m_logView.AppendLine(li
 
 void UploadSession::Finish(bool completed, const FinalTexts& texts) {
   m_counters.outcome = completed ? OVTransferCounters::Outcome::Completed : OVTransferCounters::Outcome::Terminated;
-  Box(completed ? texts.completed : texts.terminated);
+  if (completed) ProgressComplete();
+  TellOperationEnd(m_doc, completed ? texts.completed : texts.terminated);
+  LogOutcome(m_doc, completed ? "completed" : m_bDisconnected ? "connection lost" : "terminated");
   PurgePort();
   if (m_form != nullptr) m_form->EndProgress();
   m_doc.GiveControlsBack();

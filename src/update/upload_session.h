@@ -43,12 +43,24 @@ class UploadSession {
   // False without a port: the worker goes straight to its end.
   bool HasPort() const { return m_link.has_value(); }
   COVUpdateDoc& Document() { return m_doc; }
+  const COVUpdateDoc& Document() const { return m_doc; }
+
+  // The bar of the whole run: `blocks` blocks (every pass and phase together)
+  // share the range the dispatcher began, and the bar is full only once
+  // ProgressComplete says so. Positions never go back, so a repeated block
+  // holds the bar until it passes where it was.
+  void PlanBlocks(int blocks) { m_nRunBlocks = blocks > 0 ? blocks : 1; }
+  // Step `step` (0 to kStepsPerBlock − 1) of the block with this index in the run.
+  int BlockPosition(int blockInRun, int step);
+  void ProgressComplete();
+  // Within a block: its ID frame, the 1024 record frames, the end-of-block frame and the wait.
+  static constexpr int kStepsPerBlock = 1026;
 
   // SendFrame with the counts; false ends the pass.
   bool Send(const uint8_t* frame, int length, const std::string& text, int pos, bool wait);
   // Up to 60 reads for the device's verdict, "Waiting for <unit> to program block.
-  // Timeout: <s> s" at step × s each; ends early on 0xF4, 0xF6, 0xF7, 0xF8 or Cancel.
-  WaitEnd ProgrammingWait(const char* unit, int step);
+  // Timeout: <s> s", the bar held at pos; ends early on 0xF4, 0xF6, 0xF7, 0xF8 or Cancel.
+  WaitEnd ProgrammingWait(const char* unit, int pos);
   // The wait's last read: silence and 0xF4 count the block as programmed (false);
   // any other byte is logged (F6, F7, F8 with their box) and the block goes again (true).
   bool RepeatAfter(const WaitEnd& wait);
@@ -82,6 +94,9 @@ class UploadSession {
   OVTransferCounters& m_counters;
   std::optional<serial::LinkContext> m_link;
   bool m_bDisconnected = false;
+  int m_nRange;
+  int m_nRunBlocks = 1;
+  int m_nShownPos = 0;
 };
 
 }  // namespace upload

@@ -190,7 +190,6 @@ class OperationFixture : public UploadFixture {
     form.progress.clear();
     form.calls.clear();
     host.ClearBoxes();
-    const std::string logBefore = doc.m_logView.Text();
     const std::filesystem::path imageDir = FreshDir("operation-image");
     simArgs.insert(simArgs.end(), {"--image-out", imageDir.string(), "--link", m_linkPath});
     DevsimProcess sim(TALVEX_DEVSIM, simArgs);
@@ -207,6 +206,10 @@ class OperationFixture : public UploadFixture {
     form.m_bPortActive = true;
     if (wrapPort) doc.m_hPort = wrapPort(std::move(doc.m_hPort));
 
+    // The lines of this run alone: the log trims its oldest lines, so what was
+    // there before is no prefix of what is there after a long run.
+    std::string runLog;
+    doc.m_logView.SetLineListener([&runLog](const std::string& line) { runLog += line + "\r\n"; });
     doc.RunUpdate(mode);
     if (doc.m_nLastResult == UpdateResult::WorkerStarted) WaitForWorkerEnd();
 
@@ -223,8 +226,8 @@ class OperationFixture : public UploadFixture {
     run.calls = form.calls;
     run.checkDeviceEnabled = form.checkDeviceEnabled;
     run.progressLeftOpen = form.active;
-    run.log = doc.m_logView.Text();
-    if (run.log.rfind(logBefore, 0) == 0) run.log.erase(0, logBefore.size());
+    doc.m_logView.SetLineListener(nullptr);
+    run.log = runLog;
     doc.ClosePort();
     form.m_bPortActive = false;
     run.report = sim.Report();

@@ -19,6 +19,7 @@
 #include "ui/main_windows.h"
 #include "ui/ovupdate_view.h"
 #include "ui/serial_number_dlg.h"
+#include "update/operation_end.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ struct ButtonRow {
   bool startsWorker;
   std::string finalMessage;
   int blocksProgrammed;
+  std::string outcome;  // the log's last line
 };
 void PrintTo(const ButtonRow& row, std::ostream* os) { *os << row.name; }
 
@@ -119,6 +121,13 @@ TEST_P(UpdateButtons, RunTheirModeAndGiveTheControlsBack) {
   for (int id : kUpdateButtons) EXPECT_TRUE(Enabled(id)) << id;
   for (int id : {IDC_CHECK_DEVICE, IDC_ACTIVATE_PORT, IDC_LOAD_HEX}) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_FALSE(Enabled(IDC_CANCEL));
+  // The log alone tells how it ended, and the status frame says it instead of the last wait.
+  const std::string finalLine = OneLine(row.finalMessage);
+  EXPECT_EQ(view->m_grpStatus->GetWindowText(), finalLine);
+  const std::string log = doc->m_logView.Text();
+  const std::string ending = finalLine + "\r\n" + row.outcome + "\r\n";
+  ASSERT_GE(log.size(), ending.size());
+  EXPECT_EQ(log.substr(log.size() - ending.size()), ending);
   Click(IDC_ACTIVATE_PORT);  // lets the simulator's line go
   const auto report = sim->Report();
   EXPECT_EQ(report["blocks"].size(), static_cast<size_t>(row.blocksProgrammed)) << report.dump();
@@ -128,12 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, UpdateButtons,
     ::testing::Values(
         ButtonRow{"Device", IDC_UPDATE_DEVICE, "device.hex", true,
-                  "Transmission completed!  The Talvex Unit should now restart automatically.", 8},
+                  "Transmission completed!  The Talvex Unit should now restart automatically.", 8, "Outcome: completed"},
         ButtonRow{"Console", IDC_UPDATE_CONSOLE, "console.hex", true,
-                  "Transmission completed!  The Talvex Unit  should now restart automatically.", 4},
-        ButtonRow{"Matrix", IDC_UPDATE_MATRIX, "device.hex", false, "This mode is not currently supported", 0},
+                  "Transmission completed!  The Talvex Unit  should now restart automatically.", 4, "Outcome: completed"},
+        ButtonRow{"Matrix", IDC_UPDATE_MATRIX, "device.hex", false, "This mode is not currently supported", 0,
+                  "Outcome: not supported"},
         ButtonRow{"Unformatted", IDC_SEND_UNFORMATTED, "console.hex", false,
-                  "File transfer completed successfully.\n  Number of records written to device:  257", 0}),
+                  "File transfer completed successfully.\n  Number of records written to device:  257", 0,
+                  "Outcome: completed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -249,45 +249,73 @@ TEST_F(UpdateCommand, TerminatedTransferExitsOne) {
             std::string::npos);
 }
 
-// Ctrl+C in the program itself: the transfer ends through its terminated path.
-TEST_F(UpdateCommand, InterruptDuringABlockTerminatesTheTransfer) {
-  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--line-baud", "9600"});
+// The program run as a process, interrupted with Ctrl+C (SIGINT) once its
+// standard error shows `trigger`; what it wrote and its exit status.
+struct InterruptedRun {
+  std::string err;
+  bool interrupted = false;
+  int status = -1;  // the exit status, -1 when it did not exit by itself
+};
+
+InterruptedRun RunAndInterrupt(std::vector<std::string> args, const std::string& trigger) {
+  InterruptedRun run;
   const std::string program = std::string(TALVEX_BINARY_DIR) + "/src/cli/talvexupdate-cli";
-  std::vector<std::string> args = {program, "update", "--port", sim->ptyPath(), Sample("device.hex"), "--yes",
-                                   "--verbose"};
+  args.insert(args.begin(), program);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   int err[2];
-  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  if (pipe2(err, O_CLOEXEC) != 0) return run;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(err[1]);
-
-  std::string text;
+  if (spawned != 0) {
+    close(err[0]);
+    return run;
+  }
   char c = 0;
-  bool interrupted = false;
   while (read(err[0], &c, 1) == 1) {
-    text += c;
-    if (!interrupted && text.find("Block 1/8,  Page 2/64") != std::string::npos) {
+    run.err += c;
+    if (!run.interrupted && run.err.find(trigger) != std::string::npos) {
       kill(pid, SIGINT);
-      interrupted = true;
+      run.interrupted = true;
     }
   }
   close(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(interrupted) << text;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kExitFailed) << text;
-  EXPECT_NE(text.find("Transmission Terminated.  Power off and on the Talvex Unit and try to upload again."),
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  return run;
+}
+
+// Ctrl+C in the program itself: the transfer ends through its terminated path.
+TEST_F(UpdateCommand, InterruptDuringABlockTerminatesTheTransfer) {
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--line-baud", "9600"});
+  const InterruptedRun run = RunAndInterrupt({"update", "--port", sim->ptyPath(), Sample("device.hex"), "--yes", "--verbose"},
+                                             "Block 1/8,  Page 2/64");
+  ASSERT_TRUE(run.interrupted) << run.err;
+  EXPECT_EQ(run.status, kExitFailed) << run.err;
+  EXPECT_NE(run.err.find("Transmission Terminated.  Power off and on the Talvex Unit and try to upload again."),
             std::string::npos);
   EXPECT_EQ(sim->Report()["blocks"].size(), 0u) << "no block was programmed";
+}
+
+// Ctrl+C while the first attempt waits for a device that answers only at the
+// second rate: the update is cancelled there, and no second attempt follows.
+TEST_F(UpdateCommand, InterruptDuringTheHandshakeCancelsTheUpdate) {
+  Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--only-baud", "9600"});
+  const InterruptedRun run = RunAndInterrupt({"update", "--port", sim->ptyPath(), Sample("device.hex"), "--yes", "--verbose"},
+                                             "Attempting to communicate with Talvex Unit...");
+  ASSERT_TRUE(run.interrupted) << run.err;
+  EXPECT_EQ(run.status, kExitDeclined) << run.err;
+  EXPECT_NE(run.err.find("Update has been cancelled"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Connection error!"), std::string::npos) << run.err;
+  EXPECT_EQ(sim->Report()["blocks"].size(), 0u);
 }
 
 }  // namespace

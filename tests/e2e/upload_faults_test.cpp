@@ -9,6 +9,7 @@
 #include "upload_expect.h"
 #include "final_messages.h"
 #include "upload_fixture.h"
+#include "update/operation_end.h"
 
 namespace e2e {
 namespace {
@@ -61,6 +62,12 @@ class WorkerFaults : public UploadFixture {
       EXPECT_EQ(run.report["restarts"], c.restarts);
       EXPECT_TRUE(run.workerCleared);
       EXPECT_EQ(run.calls.back(), "Refresh");  // the controls are given back in every case
+      run.ExpectHonestProgress();  // repeated blocks and cancels included
+      // The log's last lines: the final message and how the transfer ended.
+      const std::string outcome = c.completed ? "completed" : run.counters.disconnected ? "connection lost" : "terminated";
+      const std::string ending = OneLine(c.boxes.back()) + "\r\nOutcome: " + outcome + "\r\n";
+      ASSERT_GE(run.log.size(), ending.size());
+      EXPECT_EQ(run.log.substr(run.log.size() - ending.size()), ending);
       if (more) more(c, run);
     }
   }
@@ -143,6 +150,7 @@ TEST_F(WorkerFaults, VerificationRunsForVersions4L1AndLaterOnBothSides) {
     std::memcpy(doc.m_DeviceInfo, "\xFFOLD-BLOCK-----", 16);
     const UploadRun run = Run(&SendDeviceFirmware, {"--restart-chatter", "10"});
     EXPECT_TRUE(run.Completed());
+    run.ExpectHonestProgress();
     EXPECT_EQ(run.boxes, std::vector<std::string>{kCompleted});
     EXPECT_EQ(run.counters.verificationRun, v.verifies);
     EXPECT_EQ(run.counters.verificationCompleted, v.verifies);
@@ -156,12 +164,16 @@ TEST_F(WorkerFaults, VerificationRunsForVersions4L1AndLaterOnBothSides) {
     if (v.verifies) {
       // The prelude's packet replaced the device block: the one just programmed.
       EXPECT_EQ(std::memcmp(doc.m_DeviceInfo, run.image.at(0xFE).data(), 16), 0);
-      EXPECT_EQ(At(run, "Verifying OVHex File : Block 8/8,  Page 64/64,  Record 16/16,  Try:1").pos, 8191);
-      EXPECT_EQ(At(run, "Verifying End of Block: Block 1, Try:1").pos, 1024);
+      // Both passes share the bar: the send pass fills its first half, the verification the second.
+      EXPECT_NEAR(At(run, "Verifying OVHex File : Block 8/8,  Page 64/64,  Record 16/16,  Try:1").pos, 8192, 4);
+      EXPECT_NEAR(At(run, "Verifying End of Block: Block 1, Try:1").pos, 8192 * 9 / 16, 2);
+      EXPECT_NEAR(At(run, "Sending End of Block: Block 8, Try:1").pos, 4096, 2);
       std::vector<int> restartWait;
       for (const auto& p : run.progress)
         if (p.text == "Need to verify, please wait for a moment") restartWait.push_back(p.pos);
-      EXPECT_EQ(restartWait, (std::vector<int>{1360, 1224, 1088, 952, 816, 680, 544, 408, 272, 136}));
+      ASSERT_EQ(restartWait.size(), 10u);
+      EXPECT_EQ(restartWait.front(), restartWait.back());
+      EXPECT_NEAR(restartWait.front(), 4096, 2);
       EXPECT_EQ(run.writes.back(), kRestart);
     } else {
       EXPECT_EQ(doc.m_DeviceInfo[1], 'O');
@@ -223,10 +235,13 @@ TEST_F(WorkerFaults, ConsoleFirmware) {
                EXPECT_EQ(run.counters.blocksProgrammed, std::string(c.name) == "hang-up during frames" ? 0u : 3u);
              }
              if (std::string(c.name) == "F6 after block 2") {
-               // Block 2 again, under its own number and position.
-               int ids = 0;
-               for (const auto& p : run.progress) ids += p.text == "Sending OVHex File : Block 2 ID,  Try:1" && p.pos == 1024;
-               EXPECT_EQ(ids, 2);
+               // Block 2 again, under its own number; the bar holds where it was until the block passes it.
+               std::vector<int> ids;
+               for (const auto& p : run.progress)
+                 if (p.text == "Sending OVHex File : Block 2 ID,  Try:1") ids.push_back(p.pos);
+               ASSERT_EQ(ids.size(), 2u);
+               EXPECT_LT(ids[0], ids[1]);
+               EXPECT_EQ(ids[1], At(run, "Sending End of Block: Block 2, Try:1").pos) << "held at the first sending's end";
              }
            });
   Load(HexImage("J1 ").Data(0xFE, 0, 0x100).End().Text());
@@ -275,8 +290,9 @@ TEST_F(WorkerFaults, LowSegmentsSkipsAMissingSegmentWithOneBox) {
              const auto at = std::find(run.writes.begin(), run.writes.end(), seg1);
              ASSERT_NE(at, run.writes.end());
              EXPECT_EQ(*(at + 1), Bytes({0x02, 0x00, 0x00, 0x04, 0x00, 0x02, 0xF8}));
-             EXPECT_EQ(At(run, "Sending OVHex File : Block 9 ID,  Try:1").pos, 8192);
-             EXPECT_EQ(At(run, "Sending OVHex File : Block 5 ID,  Try:1").pos, 4096);
+             // Nine blocks on the bar, of which segment 1's four are skipped ahead.
+             EXPECT_NEAR(At(run, "Sending OVHex File : Block 9 ID,  Try:1").pos, run.range * 8 / 9, 2);
+             EXPECT_NEAR(At(run, "Sending OVHex File : Block 5 ID,  Try:1").pos, run.range * 4 / 9, 2);
            });
 }
 
@@ -311,7 +327,7 @@ TEST_F(WorkerFaults, TwoPhaseWorkers) {
   RunTable(&SendLowSegmentsAndDeviceFirmware,
            {
                {"Cancel during phase 2", {"--restart-chatter", "5"},
-                CancelAt("Sending OVHex File : Block 10 ID,  Try:1"), false, {kTerminated}, 2, 1},
+                CancelAt("Sending OVHex File : Block 3 ID,  Try:1"), false, {kTerminated}, 2, 1},
                {"0x1C in phase 1", {"--end-with-1c-at", "10"}, {}, false, {kTerminated}, 0, 0},
                {"hang-up between the phases", {"--hangup-after", "1027"}, {}, false, {kLost, kTerminated}, 1, 1},
            });

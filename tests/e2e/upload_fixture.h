@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,32 @@ struct UploadRun {
   OVTransferCounters counters;
   std::string log;                         // what the run added to the message log
   bool workerCleared = false;              // m_pWorker was none at the end
+  int range = 0;                           // the progress run's high end (its low end is 1)
+
+  // The bar tells the truth: it never goes back, it is full exactly when the
+  // transfer completed and only then, and no block number exceeds its total.
+  void ExpectHonestProgress() const {
+    int last = 0;
+    for (size_t i = 0; i < progress.size(); ++i) {
+      const UploadForm::Progress& p = progress[i];
+      ASSERT_GE(p.pos, last) << "backwards at " << i << ": " << p.text;
+      last = p.pos;
+      const bool lastCall = i + 1 == progress.size();
+      if (!(lastCall && Completed())) {
+        ASSERT_LT(p.pos, range) << "full before the end at " << i << ": " << p.text;
+      }
+      const size_t at = p.text.find("Block ");
+      int number = 0;
+      int total = 0;
+      if (at != std::string::npos && std::sscanf(p.text.c_str() + at, "Block %d/%d", &number, &total) == 2) {
+        ASSERT_LE(number, total) << p.text;
+      }
+    }
+    if (Completed()) {
+      ASSERT_FALSE(progress.empty());
+      EXPECT_EQ(progress.back().pos, range);
+    }
+  }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -242,7 +269,6 @@ class UploadFixture : public ::testing::Test {
     form.progress.clear();
     form.calls.clear();
     host.ClearBoxes();
-    const std::string logBefore = doc.m_logView.Text();
     const std::filesystem::path imageDir = FreshDir("upload-image");
     simArgs.insert(simArgs.end(), {"--image-out", imageDir.string()});
     DevsimProcess sim(TALVEX_DEVSIM, simArgs);
@@ -260,13 +286,21 @@ class UploadFixture : public ::testing::Test {
     port->SetTimeouts({readTimeoutMs, 5000});
     doc.m_hPort = std::move(tap);
     doc.m_pView = &form;
-    form.BeginProgress(1, 8192, "Sending OVHex File...", 1);
+    run.range = RangeOf(worker);
+    doc.m_nWorkerRange = run.range;
+    form.BeginProgress(1, run.range, "Sending OVHex File...", 1);
 
-    if (!StartUploadWorker(&doc, worker, priority)) {
+    // The lines of this run alone: the log trims its oldest lines, so what was
+    // there before is no prefix of what is there after a long run.
+    std::string runLog;
+    doc.m_logView.SetLineListener([&runLog](const std::string& line) { runLog += line + "\r\n"; });
+    const bool started = StartUploadWorker(&doc, worker, priority);
+    if (started) WaitForWorkerEnd();
+    doc.m_logView.SetLineListener(nullptr);
+    if (!started) {
       ADD_FAILURE() << "no worker thread";
       return run;
     }
-    WaitForWorkerEnd();
 
     run.workerCleared = doc.m_pWorker.load() == nullptr;
     run.writes = port->writes;
@@ -280,11 +314,19 @@ class UploadFixture : public ::testing::Test {
     run.calls = form.calls;
     for (const auto& box : host.Boxes()) run.boxes.push_back(box.request.text);
     run.counters = doc.m_transfer;
-    // Only the lines of this run (the form records progress itself, so the log stays short).
-    run.log = doc.m_logView.Text();
-    if (run.log.rfind(logBefore, 0) == 0) run.log.erase(0, logBefore.size());
+    run.log = runLog;  // the form records progress itself, so the log has the worker's own lines only
     form.onProgress = nullptr;
     return run;
+  }
+
+  // The high end of the progress run the dispatcher begins for the worker.
+  int RangeOf(UploadWorker worker) const {
+    if (worker == &SendConsoleFirmware) return 4096;
+    if (worker == &SendConsoleAndDeviceFirmware) return 12288;
+    if (worker == &SendLowSegmentsAndDeviceFirmware) return 24576;
+    if (worker == &SendLowSegmentsFirmware && doc.m_pMemMap)
+      return doc.m_pMemMap->m_nTopSeg * 4096 + doc.m_pMemMap->m_wTopOffset / 16 + 1;
+    return 8192;
   }
 
   // The UI thread's side of a transfer: it runs the worker's calls until the

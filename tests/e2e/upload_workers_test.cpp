@@ -35,6 +35,7 @@ class CompleteTransfer : public UploadFixture {
                                                    "EnableActivatePort 1", "EnableLoadHex 1", "Refresh"}));
     EXPECT_EQ(run.counters.framesResent, 0u);
     EXPECT_TRUE(run.counters.errors.empty());
+    run.ExpectHonestProgress();
   }
 };
 
@@ -55,16 +56,17 @@ TEST_F(CompleteTransfer, DeviceFirmwareSendsBothSegmentsAndRestarts) {
   EXPECT_EQ(run.counters.framesSent, 8u * 1026 + 1);
   EXPECT_FALSE(run.counters.verificationRun);
   EXPECT_EQ(run.report["restarts"], 1);
-  // Positions and texts of the first block, its end and its wait.
+  // Positions and texts of the first block, its end and its wait: each block
+  // fills an eighth of the bar, and the wait holds it at the block's end.
   EXPECT_EQ(run.progress[0].text, "Sending OVHex File : Block 1 ID,  Try:1");
-  EXPECT_EQ(run.progress[0].pos, 0);
+  EXPECT_EQ(run.progress[0].pos, 1);
   EXPECT_EQ(run.progress[1].text, "Sending OVHex File : Block 1/8,  Page 1/64,  Record 1/16,  Try:1");
   EXPECT_EQ(run.progress[1024].text, "Sending OVHex File : Block 1/8,  Page 64/64,  Record 16/16,  Try:1");
-  EXPECT_EQ(run.progress[1024].pos, 1023);
   EXPECT_EQ(run.progress[1025].text, "Sending End of Block: Block 1, Try:1");
-  EXPECT_EQ(run.progress[1025].pos, 1024);
   EXPECT_EQ(run.progress[1026].text, "Waiting for Talvex Unit to program block.  Timeout: 60 s");
-  EXPECT_EQ(run.progress[1026].pos, 8160);
+  EXPECT_EQ(run.progress[1026].pos, run.progress[1025].pos);
+  EXPECT_NEAR(run.progress[1026].pos, 8192 / 8, 2);
+  EXPECT_NEAR(At(run, "Sending End of Block: Block 8, Try:1").pos, 8192, 4);
 }
 
 TEST_F(CompleteTransfer, ConsoleFirmwareSendsSegmentFFInRangeForm) {
@@ -77,16 +79,14 @@ TEST_F(CompleteTransfer, ConsoleFirmwareSendsSegmentFFInRangeForm) {
   EXPECT_EQ(run.writes, expected);
   EXPECT_EQ(run.writes[1026], Bytes({0x02, 0x40, 0x00, 0x04, 0x7F, 0xFF, 0x3C}));
   EXPECT_EQ(run.image.at(0xFF), MapSegment(doc.m_pMemMap.get(), 0xFF));
-  bool sawLastWait = false;
-  for (const auto& p : run.progress) {
-    if (p.text == "Waiting for OV 2 to program block.  Timeout: 60 s" && p.pos == 4080) sawLastWait = true;
-  }
-  EXPECT_TRUE(sawLastWait);
+  // The last block's wait holds the bar just short of full; the restart fills it.
+  EXPECT_EQ(run.progress[run.progress.size() - 2].text, "Waiting for OV 2 to program block.  Timeout: 60 s");
+  EXPECT_NEAR(run.progress[run.progress.size() - 2].pos, 4096, 4);
   EXPECT_EQ(run.progress[3 * 1027 + 1].text, "Sending OVHex File : Block 4/4,  Page 1/64,  Record 1/16,  Try:1");
 }
 
 TEST_F(CompleteTransfer, LowSegmentsFirmwareEndsWithTheTopBlock) {
-  // Top segment 1, top offset 0x7FF0: R = 6144, seven blocks shown, six sent.
+  // Top segment 1, top offset 0x7FF0: R = 6144; six blocks sent, and six shown.
   Load(HexImage("VWT").Data(0, 0, 0x10000, 64).Data(1, 0, 0x8000).End().Text());
   const UploadRun run = Run(&SendLowSegmentsFirmware, {});
 
@@ -98,10 +98,10 @@ TEST_F(CompleteTransfer, LowSegmentsFirmwareEndsWithTheTopBlock) {
   EXPECT_EQ(run.writes, expected);
   EXPECT_EQ(run.image.at(0), MapSegment(doc.m_pMemMap.get(), 0));
   EXPECT_EQ(run.image.at(1), MapSegment(doc.m_pMemMap.get(), 1));
-  EXPECT_EQ(run.progress[1].text, "Sending OVHex File : Block 1/7,  Page 1/64,  Record 1/16,  Try:1");
-  EXPECT_EQ(run.progress.back().text, "Waiting for Talvex Unit to program block.  Timeout: 60 s");
-  EXPECT_EQ(run.progress.back().pos, 102 * 60);
-  EXPECT_EQ(At(run, "Sending OVHex File : Block 6 ID,  Try:1").pos, 5 * 1024);
+  EXPECT_EQ(run.progress[1].text, "Sending OVHex File : Block 1/6,  Page 1/64,  Record 1/16,  Try:1");
+  EXPECT_EQ(run.progress[run.progress.size() - 2].text, "Waiting for Talvex Unit to program block.  Timeout: 60 s");
+  EXPECT_EQ(run.progress.back().pos, 6144);
+  EXPECT_EQ(At(run, "Sending OVHex File : Block 6 ID,  Try:1").pos, 1 + 5 * 6142 / 6);
 }
 
 TEST_F(CompleteTransfer, ConsoleAndDeviceFirmwareSendsBothImagesWithARestartBetween) {
@@ -140,14 +140,15 @@ TEST_F(CompleteTransfer, LowSegmentsAndDeviceFirmwareWithoutSegmentFEInTheSecond
   expected.push_back(kRestart);
   EXPECT_EQ(run.writes, expected);
   EXPECT_EQ(run.image.at(0xFF), MapSegment(doc.m_pMemMap2.get(), 0xFF));
-  // R = 1024: five blocks shown in phase 1; phase 2 holds blocks 9 to 12 from 8192.
+  // One block in phase 1 and four in phase 2, numbered on without a gap: five of five.
   EXPECT_EQ(run.progress[1].text, "Sending OVHex File : Block 1/5,  Page 1/64,  Record 1/16,  Try:1");
   size_t phaseTwo = 0;
-  while (phaseTwo < run.progress.size() && run.progress[phaseTwo].text != "Sending OVHex File : Block 9 ID,  Try:1")
+  while (phaseTwo < run.progress.size() && run.progress[phaseTwo].text != "Sending OVHex File : Block 2 ID,  Try:1")
     ++phaseTwo;
   ASSERT_LT(phaseTwo, run.progress.size());
-  EXPECT_EQ(run.progress[phaseTwo].pos, 8192);
-  EXPECT_EQ(run.progress[phaseTwo + 1].text, "Sending OVHex File : Block 9/12,  Page 1/64,  Record 1/16,  Try:1");
+  EXPECT_EQ(run.progress[phaseTwo].pos, 1 + 24574 / 5);
+  EXPECT_EQ(run.progress[phaseTwo + 1].text, "Sending OVHex File : Block 2/5,  Page 1/64,  Record 1/16,  Try:1");
+  EXPECT_NEAR(At(run, "Sending End of Block: Block 5, Try:1").pos, 24576, 8);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ class RecordingForm : public MainFormLink {
   }
   bool SetProgressPos(int pos, std::string text) override {
     positions.push_back(pos);
+    texts.push_back(text);
     return active && text.empty();
   }
   bool EndProgress() override {
@@ -58,6 +59,7 @@ class RecordingForm : public MainFormLink {
 
   std::vector<std::string> calls;
   std::vector<int> positions;
+  std::vector<std::string> texts;  // of SetProgressPos
   int steps = 0;
   int cancelAtStep = -1;
   bool active = false;

@@ -113,7 +113,9 @@ TEST(CliProgress, DrawnOnlyWhenAskedFor) {
   const auto drawn = Cli({"test", Sample("device.hex")}, true);
   EXPECT_EQ(drawn.status, 0);
   EXPECT_NE(drawn.err.find("\rLoading Hex File... ["), std::string::npos);
-  EXPECT_NE(drawn.err.find("\rTesting Hex file... [##############################] 100%"), std::string::npos);
+  EXPECT_NE(drawn.err.find("\rTesting Hex file... [#"), std::string::npos);
+  EXPECT_NE(drawn.err.find("#] 100%"), std::string::npos);
+  EXPECT_EQ(drawn.err.find("#.] 100%"), std::string::npos);
   // Each run clears its line, so the bar never mixes with what follows.
   EXPECT_EQ(drawn.err.substr(drawn.err.size() - 4), "\r\033[K");
 

@@ -61,10 +61,11 @@ class ScriptedPort : public platform::SerialPort {
     writeResults.pop_front();
     return result;
   }
-  void Purge() override {}
+  void Purge() override { ++purges; }
   void Close() override {}
 
   platform::PortSettings state;
+  int purges = 0;
 };
 
 // The headless host, its message boxes answered from a script (Ok, or No for

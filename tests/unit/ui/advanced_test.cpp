@@ -208,6 +208,25 @@ TEST_F(AdvancedTest, OverrideButtonTogglesTheUserDefinedEntryOnce) {
   EXPECT_FALSE(view->m_bUserDefinedPort);
 }
 
+TEST_F(AdvancedTest, OverrideAndResetMoveTheFocusWhereTheOperatorTypesNext) {
+  Override02();
+  AllowAdvanced();
+  Advanced([this](CAdvToolsDlg& dlg) {
+    platform::Control* ports = dlg.GetDlgItem(IDC_ADV_PORT);
+    platform::Control* address = dlg.GetDlgItem(IDC_ADV_ADDRESS);
+    Press(dlg, IDC_ADV_OVERRIDE);
+    EXPECT_EQ(dlg.GetFocus(), address);
+    EXPECT_TRUE(address->IsEnabled());
+    Press(dlg, IDC_ADV_OVERRIDE);
+    EXPECT_EQ(dlg.GetFocus(), ports);
+    Press(dlg, IDC_ADV_OVERRIDE);
+    EXPECT_EQ(dlg.GetFocus(), address);
+    Press(dlg, IDC_ADV_RESET);
+    EXPECT_EQ(dlg.GetFocus(), ports);
+    Press(dlg, platform::kIdCancel);
+  });
+}
+
 TEST_F(AdvancedTest, ResetPortDefaultsSelectsTheDefaultLineSettings) {
   Override02();
   AllowAdvanced();

@@ -38,6 +38,7 @@ class FakeDevicePort : public platform::SerialPort {
   Bytes input;
   int purges = 0;
   int readsAfterHangUp = 0;
+  int reads = 0;
   platform::PortSettings state;
 
   uint32_t GetState(platform::PortSettings& settings) override {
@@ -50,6 +51,7 @@ class FakeDevicePort : public platform::SerialPort {
   }
   uint32_t SetTimeouts(const platform::PortTimeouts&) override { return 0; }
   platform::IoResult Read(uint8_t* buffer, size_t n) override {
+    ++reads;
     const size_t count = std::min(n, input.size());
     std::copy_n(input.begin(), count, buffer);
     input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count));
@@ -119,8 +121,10 @@ class ControlsForm : public ProgressOnlyForm {
   void EnableCheckDevice(bool enable) override { on["check"] = enable; }
   void EnableActivatePort(bool enable) override { on["activate"] = enable; }
   void EnableLoadHex(bool enable) override { on["load"] = enable; }
+  void ShowStatus(std::string text) override { status = text; }
 
   bool active = false;
+  std::string status;
   std::vector<std::string> captions;
   std::map<std::string, bool> on;
 };

@@ -71,6 +71,63 @@ TEST_F(DeviceTest, ADeclinedDialogCancelsWithoutASecondAttempt) {
   EXPECT_TRUE(form.on["load"]);
 }
 
+// The next progress run (the memory map's, the worker's) must not clear a Cancel
+// pressed during the handshake: the update ends before any of them.
+TEST_F(DeviceTest, CancelDuringTheHandshakeEndsTheUpdateAsCancelled) {
+  for (const int mode : {kModeDevice, kModeDeviceInformation}) {
+    SCOPED_TRACE(mode);
+    host.ClearBoxes();
+    port->writes.clear();
+    AgreeToQuestions();
+    port->onWrite = [this](const Bytes& written) {
+      if (written == Bytes{0x1C}) form.m_bCancel = true;
+      return written == Bytes{0x1C} ? Packet(DevicePacket{}) : Bytes{};
+    };
+    doc.RunUpdate(mode);
+    EXPECT_EQ(BoxTexts().back(), kCancelled);
+    EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
+    EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
+    EXPECT_EQ(prompt.shown, 0);
+    EXPECT_FALSE(form.active);
+    EXPECT_TRUE(form.on["load"]);
+    EXPECT_TRUE(form.on["activate"]);
+    form.m_bCancel = false;
+  }
+}
+
+// However an operation ends, its final message and its outcome are the log's
+// last lines, and the status frame shows the message.
+TEST_F(DeviceTest, EveryEndingIsLoggedWithItsOutcome) {
+  struct Case {
+    const char* name;
+    int mode;
+    Bytes reply;
+    bool agree;
+    const char* line;
+    const char* outcome;
+  };
+  for (const Case& c : {Case{"questions declined", kModeDeviceInformation, {}, false, "Update has been cancelled", "cancelled"},
+                        Case{"no device", kModeDeviceInformation, {}, true,
+                             "Connection error! Please reset power and try again!", "no device"},
+                        Case{"unsupported", kModeMatrix, {}, true, "This mode is not currently supported", "not supported"},
+                        Case{"64k system", kModeDeviceInformation, {0x1C}, true, "Your device is  64k system !",
+                             "device read"}}) {
+    SCOPED_TRACE(c.name);
+    host.ClearBoxes();
+    if (c.agree)
+      AgreeToQuestions();
+    else
+      host.SetDefaultAnswer([](const platform::MessageBoxRequest&) { return platform::Answer::No; });
+    port->onWrite = [&c](const Bytes& written) { return written == Bytes{0x1C} ? c.reply : Bytes{}; };
+    doc.RunUpdate(c.mode);
+    const std::string ending = std::string(c.line) + "\r\nOutcome: " + c.outcome + "\r\n";
+    const std::string log = doc.m_logView.Text();
+    ASSERT_GE(log.size(), ending.size());
+    EXPECT_EQ(log.substr(log.size() - ending.size()), ending);
+    EXPECT_EQ(form.status, c.line);
+  }
+}
+
 // Another first answer and then 0x1C: the tool may go on, but nothing was shown or accepted.
 TEST_F(DeviceTest, AHandshakeWithoutADeviceToAcceptGivesTheControlsBackSilently) {
   AgreeToQuestions();

@@ -219,6 +219,45 @@ TEST_F(DeviceTest, ADeclinedDialogIsNotAskedAgainAtTheOtherRate) {
   EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
 }
 
+// Cancel pressed while the handshake waits (or Ctrl+C on the command line) is
+// the operator's answer: a device that sent its packet is told 0xFC, no dialog
+// shows, nothing is asked again at the other rate, and the controls come back.
+TEST_F(DeviceTest, CancelDuringTheHandshakeDeclinesIt) {
+  struct Case {
+    const char* name;
+    Bytes reply;
+    Bytes written;
+    int reads;
+  };
+  const Bytes packet = Packet(DevicePacket{});
+  for (const Case& c : {Case{"silent device", {}, {0x1C}, 1}, Case{"64k system", {0x1C}, {0x1C}, 1},
+                        Case{"information packet", packet, {0x1C, 0xFC}, 4},
+                        Case{"stray byte", {0x55}, {0x1C}, 1}}) {
+    SCOPED_TRACE(c.name);
+    doc.ClearDeviceState();
+    port->writes.clear();
+    port->reads = 0;
+    form.on.clear();
+    port->onWrite = [&](const Bytes& written) {
+      if (written == Bytes{0x1C}) form.m_bCancel = true;  // clicked while the answer is awaited
+      return written == Bytes{0x1C} ? c.reply : Bytes{};
+    };
+    doc.m_nModeByte = 0xFA;
+    EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Declined);
+    EXPECT_EQ(port->Written(), c.written);
+    EXPECT_EQ(port->reads, c.reads);  // the packet read whole; no second read after silence or a stray byte
+    EXPECT_EQ(prompt.shown, 0);
+    EXPECT_EQ(doc.m_bDeviceAccepted, 0);
+    EXPECT_EQ(doc.m_b64kSystem, 0);
+    EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
+    EXPECT_TRUE(form.on["load"]);
+    EXPECT_TRUE(form.on["activate"]);
+    EXPECT_EQ(doc.m_logView.Text().find("Communication established"), std::string::npos);
+    form.m_bCancel = false;
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 // A pulled cable is said once, as such, and the device is not asked again:
 // no read error boxes for the packet that cannot arrive, no second rate.
 TEST_F(DeviceTest, ADeviceGoneDuringTheHandshakeIsToldOnceAndNotAskedAgain) {

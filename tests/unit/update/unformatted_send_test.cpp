@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
              {0, 0, 1, 2, 3}, {kCompleted4}, true},
         Case{"StrayBytesAreNoAnswer", Join({{Byte(0x55), Byte(0xF4), Byte(0xFA)}, Repeat(Byte(0xFA), 3)}), {},
              {0, 1, 2, 3}, {kCompleted4}, true},
-        Case{"ALineRefusedFourTimesEndsTheSend", Repeat(Byte(0xFE), 4), {}, {0, 0, 0, 0}, {kNotCompleted}, false},
+        Case{"ALineRefusedFourTimesAsksAndStopsWhenTheOperatorCancels", Repeat(Byte(0xFE), 4), {Answer::Yes},
+             {0, 0, 0, 0}, {kPrompt, kNotCompleted}, false},
+        Case{"ALineRefusedFourTimesAsksAndGoesOnWhenTheOperatorWaits", Join({Repeat(Byte(0xFE), 4), Repeat(Byte(0xFA), 4)}),
+             {Answer::No}, {0, 0, 0, 0, 0, 1, 2, 3}, {kPrompt, kCompleted4}, true},
         Case{"DeviceEndsAtTheFirstLine", {Byte(0x1C)}, {}, {0}, {kNotCompleted}, false},
         Case{"DeviceEndsAtTheLastLine", Join({Repeat(Byte(0xFA), 3), {Byte(0x1C)}}), {}, {0, 1, 2, 3},
              {kNotCompleted}, false},
@@ -108,6 +111,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnpluggedPortEndsTheSend", {Byte(0xFA), {std::nullopt, true}}, {}, {0, 1},
              {kDisconnected, kNotCompleted}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The answer to the line on the wire is still read after Cancel, so that it
+// cannot reach the next handshake; and the receive buffer is discarded.
+TEST_F(UnformattedSend, CancelEndsTheSendAfterTheCurrentLinesAnswer) {
+  port->replies.assign({Byte(0xFA), Silence(), Byte(0xFA)});
+  port->onRead = [&](int reads) {
+    if (reads == 2) form.m_bCancel = true;  // pressed while the second line waits
+  };
+  const UnformattedSendResult result = SendUnformattedFile(doc);
+  EXPECT_EQ(port->writes.size(), 2u);
+  EXPECT_EQ(port->reads, 3);
+  EXPECT_EQ(result.recordsDelivered, 2);
+  EXPECT_FALSE(result.completed);
+  EXPECT_GE(port->purges, 1);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].request.text, kNotCompleted);
+}
+
+// The bar counts acknowledged records: it never goes back and is full only
+// once the last record is acknowledged.
+TEST_F(UnformattedSend, TheBarIsFullExactlyWhenTheLastRecordIsAcknowledged) {
+  port->replies.assign({Byte(0xFA), Byte(0xFE), Byte(0xFA), Byte(0xFA), Byte(0xFA)});
+  EXPECT_TRUE(SendUnformattedFile(doc).completed);
+  EXPECT_EQ(form.positions, (std::vector<int>{0, 1, 1, 2, 3, 4}));
+  EXPECT_EQ(form.texts[2], "Sending OVHex File : Record 2/4");
+  EXPECT_EQ(port->purges, 0);
+}
 
 TEST_F(UnformattedSend, CancelWhileALineWaitsEndsTheSend) {
   port->replies.assign({Byte(0xFA)});
