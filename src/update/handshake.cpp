@@ -30,6 +30,20 @@ void ReadError(COVUpdateDoc& doc, const char* message) {
   doc.m_DeviceInfo[0] = 0xFF;
 }
 
+// The longest answer to the request: lead byte, block, header, 127 parameters and sum.
+constexpr size_t kLongestAnswer = 1 + kInfoBlockSize + kInfoHeaderSize + 3 * kMaxParameters + 1;
+
+// Reads until one read time-out passes with nothing (a line that keeps talking
+// is given up on after the longest answer), then discards what is waiting.
+void WaitForSilence(platform::SerialPort& port) {
+  for (size_t taken = 0; taken <= kLongestAnswer; ++taken) {
+    uint8_t ignored = 0;
+    const platform::IoResult read = port.Read(&ignored, 1);
+    if (read.transferred != 1 || read.disconnected) break;
+  }
+  port.DiscardInput();
+}
+
 // The bytes a transfer moved, noting a device that went away: a pulled cable is
 // no bad packet, and the handshake says it once at its end.
 size_t Moved(const platform::IoResult& result, bool& linkLost) {
@@ -173,6 +187,12 @@ HandshakeOutcome COVUpdateDoc::EstablishAtEitherRate() {
   if (!m_hPort) return HandshakeOutcome::Failed;
   HandshakeOutcome outcome = HandshakeOutcome::Failed;
   for (const uint32_t baud : {kFirstAttemptBaud, kSecondAttemptBaud}) {
+    // A failed attempt may have read a stray byte in place of the answer, and the
+    // device's answer (a whole packet) may still be arriving after the purge:
+    // read at the second rate, it would fail that attempt as well. The line is
+    // let fall silent first, at the rate it was talking at. A device that gave
+    // no answer costs one read time-out more.
+    if (baud != kFirstAttemptBaud) WaitForSilence(*m_hPort);
     if (!m_pDCB) m_pDCB = std::make_unique<platform::PortSettings>();
     m_hPort->GetState(*m_pDCB);
     m_pDCB->baudRate = baud;
