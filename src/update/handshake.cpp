@@ -32,14 +32,19 @@ void ReadError(COVUpdateDoc& doc, const char* message) {
 
 // The longest answer to the request: lead byte, block, header, 127 parameters and sum.
 constexpr size_t kLongestAnswer = 1 + kInfoBlockSize + kInfoHeaderSize + 3 * kMaxParameters + 1;
+// Reads of a line that keeps talking before it is given up on.
+constexpr int kMostSilenceReads = 3;
 
-// Reads until one read time-out passes with nothing (a line that keeps talking
-// is given up on after the longest answer), then discards what is waiting.
+// Reads until one read time-out passes with nothing, then discards what is
+// waiting. Each read takes up to a whole answer, so the wait is bounded by the
+// reads and not by how slowly stray bytes trickle in; the window is kept alive
+// in between, as on the user-interface thread it must be.
 void WaitForSilence(platform::SerialPort& port) {
-  for (size_t taken = 0; taken <= kLongestAnswer; ++taken) {
-    uint8_t ignored = 0;
-    const platform::IoResult read = port.Read(&ignored, 1);
-    if (read.transferred != 1 || read.disconnected) break;
+  uint8_t ignored[kLongestAnswer];
+  for (int reads = 0; reads < kMostSilenceReads; ++reads) {
+    if (platform::Host* host = platform::GetHost(); host != nullptr && host->IsUiThread()) host->PumpEvents();
+    const platform::IoResult read = port.Read(ignored, sizeof ignored);
+    if (read.transferred == 0 || read.disconnected) break;
   }
   port.DiscardInput();
 }
@@ -191,7 +196,7 @@ HandshakeOutcome COVUpdateDoc::EstablishAtEitherRate() {
     // device's answer (a whole packet) may still be arriving after the purge:
     // read at the second rate, it would fail that attempt as well. The line is
     // let fall silent first, at the rate it was talking at. A device that gave
-    // no answer costs one read time-out more.
+    // no answer costs one read time-out more, one that answered wrongly two.
     if (baud != kFirstAttemptBaud) WaitForSilence(*m_hPort);
     if (!m_pDCB) m_pDCB = std::make_unique<platform::PortSettings>();
     m_hPort->GetState(*m_pDCB);
