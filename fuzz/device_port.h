@@ -66,6 +66,7 @@ class DevicePort : public platform::SerialPort {
   platform::IoResult Read(uint8_t* buffer, size_t n) override;
   platform::IoResult Write(const uint8_t* data, size_t n) override;
   // The stream is what the device sends over time: nothing of it is discarded.
+  platform::IoResult DiscardInput() override { return {}; }
   void Purge() override {}
   void Close() override {}
 

@@ -4,6 +4,7 @@
 //
 //   bench_serial --benchmark_filter=Unpaced   frames/s, bare round trips/s and their ratio
 //   bench_serial --benchmark_filter=Paced     1,000 frames on a 38400-baud line
+//   bench_serial --benchmark_filter=Discard   what clearing the line before every send costs
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -133,6 +134,71 @@ void BM_UnpacedSendFrameVsBarePty(benchmark::State& state) {
   state.counters["ratio"] = bareSeconds / frameSeconds;
 }
 BENCHMARK(BM_UnpacedSendFrameVsBarePty)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// The port with its discard left out, to measure a frame without it.
+class WithoutDiscard final : public platform::SerialPort {
+ public:
+  explicit WithoutDiscard(platform::SerialPort& inner) : m_inner(inner) {}
+  uint32_t GetState(platform::PortSettings& settings) override { return m_inner.GetState(settings); }
+  uint32_t SetState(const platform::PortSettings& settings) override { return m_inner.SetState(settings); }
+  uint32_t SetTimeouts(const platform::PortTimeouts& timeouts) override { return m_inner.SetTimeouts(timeouts); }
+  platform::IoResult Read(uint8_t* buffer, size_t n) override { return m_inner.Read(buffer, n); }
+  platform::IoResult Write(const uint8_t* data, size_t n) override { return m_inner.Write(data, n); }
+  platform::IoResult DiscardInput() override { return {}; }
+  void Purge() override { m_inner.Purge(); }
+  void Close() override {}
+
+ private:
+  platform::SerialPort& m_inner;
+};
+
+// One discard on a line with nothing waiting: the cost every send now pays.
+void BM_DiscardInputOnAQuietLine(benchmark::State& state) {
+  DevsimLink device({});
+  if (!device.ready) {
+    state.SkipWithError("the simulator did not start");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(device.port->DiscardInput());
+}
+BENCHMARK(BM_DiscardInputOnAQuietLine)->Unit(benchmark::kNanosecond);
+
+// Record frames through SendFrame on the same simulator, with the discard
+// before every send and without it, alternating in rounds so that both see
+// the same load on the machine; one iteration is one round of each.
+void BM_UnpacedSendFrameWithAndWithoutDiscard(benchmark::State& state) {
+  constexpr int kRound = 500;
+  DevsimLink device({});
+  if (!device.ready) {
+    state.SkipWithError("the simulator did not start");
+    return;
+  }
+  WithoutDiscard plain(*device.port);
+  serial::LinkContext plainLink{plain, &device.form};
+  const std::vector<std::vector<uint8_t>> frames = SegmentRecords();
+  size_t next = 0;
+  double withSeconds = 0;
+  double withoutSeconds = 0;
+  for (auto _ : state) {
+    for (serial::LinkContext* link : {&*device.link, &plainLink}) {
+      const Clock::time_point start = Clock::now();
+      for (int i = 0; i < kRound; ++i) {
+        const std::vector<uint8_t>& frame = frames[next];
+        if (!serial::SendFrame(static_cast<int>(frame.size()), frame.data(), "Try:", 1, *link, true)) {
+          state.SkipWithError("a record frame was not acknowledged");
+          return;
+        }
+        next = (next + 1) % frames.size();
+      }
+      (link == &plainLink ? withoutSeconds : withSeconds) += SecondsSince(start);
+    }
+  }
+  const double sent = static_cast<double>(state.iterations()) * kRound;
+  state.counters["with_us/frame"] = withSeconds * 1e6 / sent;
+  state.counters["without_us/frame"] = withoutSeconds * 1e6 / sent;
+  state.counters["cost_us/frame"] = (withSeconds - withoutSeconds) * 1e6 / sent;
+}
+BENCHMARK(BM_UnpacedSendFrameWithAndWithoutDiscard)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // 1,000 record frames with the simulator pacing its line at 38400 baud; the
 // line's own time is 21 bytes out and 1 back at 10 bits a byte for each.

@@ -80,8 +80,19 @@ bool RunPass(UploadSession& session, const PassPlan& plan) {
                       false))
       return false;
 
+    // An end-of-block frame sent again after a time-out leaves the block's verdict
+    // in doubt: the device may have had both copies and answer each, a verdict may
+    // have been discarded before the resend, and the one read may be either's. The
+    // wait still takes what comes, and the block goes again from its block ID
+    // frame, as the device takes it after an error verdict: never counted as
+    // programmed on a verdict that may not be its own.
+    const bool verdictInDoubt = session.LastSendUnanswered();
     const WaitEnd wait = session.ProgrammingWait(plan.unit, endPos);
     if (wait.disconnected) return false;
+    if (verdictInDoubt) {
+      if (!session.RepeatAfterLateEndOfBlock() || session.Cancelled()) return false;
+      continue;
+    }
     if (plan.lowSegments && segment == plan.topSegment && block == plan.topBlock && wait.Programmed()) {
       session.CountProgrammed();
       return true;

@@ -36,6 +36,25 @@ void ReadError(COVUpdateDoc& doc, const char* message) {
 // handshake waited: the pump between read slices lets the click through.
 bool CancelRequested(const MainFormLink* form) { return form != nullptr && form->m_bCancel.load(); }
 
+// The longest answer to the request: lead byte, block, header, 127 parameters and sum.
+constexpr size_t kLongestAnswer = 1 + kInfoBlockSize + kInfoHeaderSize + 3 * kMaxParameters + 1;
+// Reads of a line that keeps talking before it is given up on.
+constexpr int kMostSilenceReads = 3;
+
+// Reads until one read time-out passes with nothing, then discards what is
+// waiting. Each read takes up to a whole answer, so the wait is bounded by the
+// reads and not by how slowly stray bytes trickle in; the window is kept alive
+// in between, as on the user-interface thread it must be.
+void WaitForSilence(platform::SerialPort& port) {
+  uint8_t ignored[kLongestAnswer];
+  for (int reads = 0; reads < kMostSilenceReads; ++reads) {
+    if (platform::Host* host = platform::GetHost(); host != nullptr && host->IsUiThread()) host->PumpEvents();
+    const platform::IoResult read = port.Read(ignored, sizeof ignored);
+    if (read.transferred == 0 || read.disconnected) break;
+  }
+  port.DiscardInput();
+}
+
 // The bytes a transfer moved, noting a device that went away: a pulled cable is
 // no bad packet, and the handshake says it once at its end.
 size_t Moved(const platform::IoResult& result, bool& linkLost) {
@@ -192,6 +211,12 @@ HandshakeOutcome COVUpdateDoc::EstablishAtEitherRate() {
   if (!m_hPort) return HandshakeOutcome::Failed;
   HandshakeOutcome outcome = HandshakeOutcome::Failed;
   for (const uint32_t baud : {kFirstAttemptBaud, kSecondAttemptBaud}) {
+    // A failed attempt may have read a stray byte in place of the answer, and the
+    // device's answer (a whole packet) may still be arriving after the purge:
+    // read at the second rate, it would fail that attempt as well. The line is
+    // let fall silent first, at the rate it was talking at. A device that gave
+    // no answer costs one read time-out more, one that answered wrongly two.
+    if (baud != kFirstAttemptBaud) WaitForSilence(*m_hPort);
     if (!m_pDCB) m_pDCB = std::make_unique<platform::PortSettings>();
     m_hPort->GetState(*m_pDCB);
     m_pDCB->baudRate = baud;

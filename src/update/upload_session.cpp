@@ -20,6 +20,10 @@ const FinalTexts kConsoleTexts = {
 
 namespace {
 constexpr int kProgrammingWaitReads = 60;
+// Answers still to come after a doubtful end of block: an acknowledgement and a
+// verdict for each of two copies of the frame, and room for a duplicate.
+constexpr unsigned kLateEndOfBlockAnswers = 5;
+constexpr const char* kLogLateEndOfBlock = "Block Error -- End of Block answered late";
 }  // namespace
 
 bool WaitEnd::Programmed() const { return !disconnected && (!received || lastByte == devcode::kProcessed); }
@@ -68,6 +72,13 @@ WaitEnd UploadSession::ProgrammingWait(const char* unit, int pos) {
     end.disconnected = true;
     return end;
   }
+  // The first verdict ends the wait, and nothing is discarded before it: a device
+  // that programs fast may have sent its verdict already. A duplicate of the
+  // end-of-block frame's acknowledgement is no verdict (FA) and is passed over;
+  // a duplicated verdict is still waiting when the next frame is written, and
+  // SendFrame discards it there. Left as it is: a device that acknowledged the
+  // end-of-block frame itself with F4 could have a duplicate of that F4 taken
+  // for its verdict, and nothing on the line tells the two apart.
   for (int secondsLeft = kProgrammingWaitReads; secondsLeft >= 1; --secondsLeft) {
     Progress(pos, std::string("Waiting for ") + unit + " to program block.  Timeout: " + std::to_string(secondsLeft) +
                       " s");
@@ -104,6 +115,18 @@ bool UploadSession::RepeatAfter(const WaitEnd& wait) {
     Box("Error updating block:\n\nError Code: " + name);
   }
   return true;
+}
+
+bool UploadSession::RepeatAfterLateEndOfBlock() {
+  ++m_counters.blocksRepeated;
+  Log(kLogLateEndOfBlock);
+  if (!m_link || m_bDisconnected) return false;
+  const bool quiet = serial::ReadUntilSilent(*m_link, kLateEndOfBlockAnswers);
+  if (m_link->disconnected) {
+    m_bDisconnected = true;
+    m_counters.disconnected = true;
+  }
+  return quiet;
 }
 
 bool UploadSession::WriteRestart() {

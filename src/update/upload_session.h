@@ -58,12 +58,18 @@ class UploadSession {
 
   // SendFrame with the counts; false ends the pass.
   bool Send(const uint8_t* frame, int length, const std::string& text, int pos, bool wait);
+  // The last Send needed a resend after a send of it timed out.
+  bool LastSendUnanswered() const { return m_link.has_value() && m_link->unansweredSend; }
   // Up to 60 reads for the device's verdict, "Waiting for <unit> to program block.
   // Timeout: <s> s", the bar held at pos; ends early on 0xF4, 0xF6, 0xF7, 0xF8 or Cancel.
   WaitEnd ProgrammingWait(const char* unit, int pos);
   // The wait's last read: silence and 0xF4 count the block as programmed (false);
   // any other byte is logged (F6, F7, F8 with their box) and the block goes again (true).
   bool RepeatAfter(const WaitEnd& wait);
+  // After a programming wait whose end-of-block frame was answered late: the
+  // line is let fall silent and the block goes again. False when the device
+  // ended the exchange or went away.
+  bool RepeatAfterLateEndOfBlock();
   void CountProgrammed();
   // Writes the restart frame; true only when all of it went out.
   bool WriteRestart();

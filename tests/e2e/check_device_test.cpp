@@ -101,6 +101,21 @@ TEST_F(DeviceCommand, ExitStatusFollowsTheOutcome) {
   }
 }
 
+// The first attempt reads the stray byte in place of the answer and gives up;
+// the packet behind it, paced at the line's rate, is still arriving then. The
+// second attempt waits for the line to fall silent and starts clean.
+TEST_F(DeviceCommand, AStrayByteBeforeTheAnswerCostsOnlyTheFirstAttempt) {
+  Start({"--stray-before-answer", "1", "--line-baud", "38400"});
+  const CliRun run = Device({"--port", sim->ptyPath(), "--yes", "--json"});
+  EXPECT_EQ(run.status, kExitOk) << run.out << run.err;
+  const auto report = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_EQ(report["outcome"], "device read") << run.out;
+  EXPECT_EQ(report["baud"], 9600);
+  const auto device = sim->Report();
+  EXPECT_EQ(device["handshakes"], 2);
+  EXPECT_EQ(device["exchanges"][0], "stray 55 before the answer");
+}
+
 TEST_F(DeviceCommand, RefusesWhatItCannotUse) {
   EXPECT_EQ(Device({}).status, kExitUsage);
   EXPECT_EQ(Device({"--port", "/dev/null", "--serial", "1234567"}).status, kExitUsage);

@@ -42,6 +42,7 @@ class WatchedPort final : public testsupport::ForwardingPort {
   using ForwardingPort::ForwardingPort;
   platform::IoResult Read(uint8_t* buffer, size_t n) override { return Watch(ForwardingPort::Read(buffer, n)); }
   platform::IoResult Write(const uint8_t* data, size_t n) override { return Watch(ForwardingPort::Write(data, n)); }
+  platform::IoResult DiscardInput() override { return Watch(ForwardingPort::DiscardInput()); }
 
   struct Record {
     double lastTrafficCpu = 0;

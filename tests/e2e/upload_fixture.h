@@ -281,6 +281,7 @@ class UploadFixture : public ::testing::Test {
       ADD_FAILURE() << "the simulator's port did not open";
       return run;
     }
+    if (wrapLine) opened.port = wrapLine(std::move(opened.port));
     auto tap = std::make_unique<TapPort>(std::move(opened.port));
     TapPort* port = tap.get();
     port->SetTimeouts({readTimeoutMs, 5000});
@@ -357,6 +358,8 @@ class UploadFixture : public ::testing::Test {
   platform::HeadlessHost host;
   COVUpdateDoc doc;
   UploadForm form;
+  // Set: the line between the worker's port and the simulator's, for faults of the line itself.
+  std::function<std::unique_ptr<platform::SerialPort>(std::unique_ptr<platform::SerialPort>)> wrapLine;
 
  private:
   int m_runs = 0;

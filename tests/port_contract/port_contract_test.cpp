@@ -81,6 +81,31 @@ TEST_F(PortContract, BytesPassBothWaysAndPurgeDiscardsWhatWasNotRead) {
   EXPECT_EQ(opened.port->Read(&rest, 1).transferred, 0u);
 }
 
+// What has arrived goes, counted, and the line goes on working: the next
+// request is answered from its first byte.
+TEST_F(PortContract, DiscardInputDropsWhatHasArrivedAndCountsIt) {
+  PortOpenResult opened = OpenSerialPort(name);
+  ASSERT_EQ(opened.error, 0u);
+  ASSERT_EQ(opened.port->SetTimeouts({100, 5000}), 0u);
+  EXPECT_EQ(opened.port->DiscardInput().transferred, 0u);
+  const uint8_t question = 0x1C;
+  ASSERT_EQ(opened.port->Write(&question, 1).transferred, 1u);
+  uint8_t lead = 0;
+  ASSERT_EQ(opened.port->Read(&lead, 1).transferred, 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const platform::IoResult discarded = opened.port->DiscardInput();
+
+  EXPECT_EQ(discarded.transferred, 26u);  // the packet's 27 bytes but its lead
+  EXPECT_EQ(discarded.error, 0u);
+  EXPECT_FALSE(discarded.disconnected);
+  uint8_t rest = 0;
+  EXPECT_EQ(opened.port->Read(&rest, 1).transferred, 0u);
+  ASSERT_EQ(opened.port->Write(&question, 1).transferred, 1u);
+  ASSERT_EQ(opened.port->Read(&lead, 1).transferred, 1u);
+  EXPECT_EQ(lead, 0xC4);
+}
+
 TEST_F(PortContract, APortIsThisProcessesAloneUntilItIsClosed) {
   PortOpenResult first = OpenSerialPort(name);
   ASSERT_EQ(first.error, 0u);

@@ -17,6 +17,7 @@ class ForwardingPort : public platform::SerialPort {
   uint32_t SetTimeouts(const platform::PortTimeouts& timeouts) override { return m_inner->SetTimeouts(timeouts); }
   platform::IoResult Read(uint8_t* buffer, size_t n) override { return m_inner->Read(buffer, n); }
   platform::IoResult Write(const uint8_t* data, size_t n) override { return m_inner->Write(data, n); }
+  platform::IoResult DiscardInput() override { return m_inner->DiscardInput(); }
   void Purge() override { m_inner->Purge(); }
   void Close() override { m_inner->Close(); }
 

@@ -200,6 +200,10 @@ void Device::handleHandshake(Time now)
     ++stats_.handshakes;
     handshakeAfterRestart_ = afterRestart_;
     const std::uint8_t lead = handshakeLead(config_);
+    if (stats_.handshakes <= config_.faults.strayBeforeAnswer) {
+        send(kNoise, now);
+        log_.add("stray 55 before the answer");
+    }
     if (config_.kind == DeviceKind::System64k) {
         awaitingDecision_ = false;
         send(lead, now);

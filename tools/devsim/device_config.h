@@ -43,6 +43,7 @@ struct Faults {
     std::optional<std::uint8_t> parameterCount; // count byte sent instead of the number of parameters
     std::optional<AnswerCode> serialFirst;      // first answer to the serial number packet instead of FA
     bool noise = false;                         // stray bytes where the protocol ignores them
+    unsigned strayBeforeAnswer = 0;             // the answers to the first N requests start with a stray byte
     std::optional<AnswerCode> failSerial;       // second answer to the serial number packet
 };
 

@@ -70,6 +70,8 @@ const char kUsage[] =
     "                           serial number packet has arrived, before answering it\n"
     "  --noise                  stray bytes where the tool ignores them: one in every\n"
     "                           programming wait, three after a restart frame\n"
+    "  --stray-before-answer N  the answers to the first N requests (0x1C) start with a\n"
+    "                           stray byte 0x55\n"
     "\n"
     "Frames are binary records, text lines of the unformatted send (\":LLAAAATT..CC\\n\")\n"
     "count as frames too. A frame or line with a wrong checksum is answered 0xFE; a\n"
@@ -270,6 +272,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
              return true;
          }},
         {"--nak-every", count(nakEvery)},
+        {"--stray-before-answer", [&](const std::string& v) { return parseUnsigned(v, f.strayBeforeAnswer); }},
         {"--silent-after", count(f.silentAfter)},
         {"--end-with-1c-at", count(f.endWith1cAt)},
         {"--hangup-after", count(f.hangupAfter)},

@@ -47,6 +47,13 @@ bool IsPseudoTerminalSlave(int fd) {
 
 bool IsHangUp(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
+// A poll that reports the line hung up, in error or not open, without the data
+// or room asked for: the device is gone.
+void MarkGone(IoResult& result) {
+  result.error = SystemError(EIO);
+  result.disconnected = true;
+}
+
 std::string GroupOf(const struct stat& info) {
   if (const group* entry = getgrgid(info.st_gid); entry != nullptr && entry->gr_name != nullptr) {
     return entry->gr_name;
@@ -232,9 +239,7 @@ IoResult PosixSerialPort::Read(uint8_t* buffer, size_t n) {
       result.disconnected = got == 0 || IsHangUp(errno);
       break;
     }
-    // POLLHUP, POLLERR or POLLNVAL without data: the device is gone.
-    result.error = EIO;
-    result.disconnected = true;
+    MarkGone(result);  // POLLHUP, POLLERR or POLLNVAL without data
     break;
   }
   return result;
@@ -272,12 +277,11 @@ IoResult PosixSerialPort::Write(const uint8_t* data, size_t n) {
       const int ready = poll(&entry, 1, MsUntil(deadline));
       if (ready < 0 && errno == EINTR) continue;
       if (ready == 0) {
-        result.error = ETIMEDOUT;
+        result.error = SystemError(ETIMEDOUT);
         break;
       }
       if (ready > 0 && (entry.revents & POLLOUT) == 0) {
-        result.error = EIO;
-        result.disconnected = true;
+        MarkGone(result);
         break;
       }
       if (ready < 0) {
@@ -292,13 +296,37 @@ IoResult PosixSerialPort::Write(const uint8_t* data, size_t n) {
   }
   size_t pending = 0;
   if (!result.disconnected && m_bDrainsOnLine) pending = DrainUntil(deadline);
-  if (pending > 0 || result.error == ETIMEDOUT) {
+  if (pending > 0 || result.error == SystemError(ETIMEDOUT)) {
     // What has not left by the deadline is dropped, so the count written is the truth
     // and no stray tail reaches the device later.
     tcflush(m_fd, TCOFLUSH);
-    if (result.error == 0) result.error = ETIMEDOUT;
+    if (result.error == 0) result.error = SystemError(ETIMEDOUT);
   }
   result.transferred = handed - std::min(pending, handed);
+  return result;
+}
+
+IoResult PosixSerialPort::DiscardInput() {
+  IoResult result;
+  if (m_fd < 0) {
+    result.error = SystemError(EBADF);
+    return result;
+  }
+  // The descriptor is non-blocking: reading until EAGAIN takes what is there and
+  // never waits, and unlike a flush it tells a line that hung up.
+  uint8_t sink[256];
+  for (;;) {
+    const ssize_t got = read(m_fd, sink, sizeof sink);
+    if (got > 0) {
+      result.transferred += static_cast<size_t>(got);
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;
+    result.error = got == 0 ? SystemError(EIO) : SystemError(errno);
+    result.disconnected = got == 0 || IsHangUp(errno);
+    break;
+  }
   return result;
 }
 

@@ -35,6 +35,7 @@ class PosixSerialPort final : public SerialPort {
   uint32_t SetTimeouts(const PortTimeouts& timeouts) override;
   IoResult Read(uint8_t* buffer, size_t n) override;
   IoResult Write(const uint8_t* data, size_t n) override;
+  IoResult DiscardInput() override;
   void Purge() override;
   void Close() override;
 

@@ -59,6 +59,9 @@ class SerialPort {
   virtual IoResult Read(uint8_t* buffer, size_t n) = 0;
   // Returns when the bytes have left or the write time-out passed.
   virtual IoResult Write(const uint8_t* data, size_t n) = 0;
+  // Discards what has arrived and not been read, without waiting for more to
+  // come: `transferred` counts the bytes discarded. Cheap enough for every frame.
+  virtual IoResult DiscardInput() = 0;
   // Discards both directions and aborts pending transfers.
   virtual void Purge() = 0;
   // Releases the device; further calls fail. The destructor closes as well.

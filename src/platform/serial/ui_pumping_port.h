@@ -23,6 +23,7 @@ class UiPumpingPort final : public SerialPort {
   uint32_t SetTimeouts(const PortTimeouts& timeouts) override;
   IoResult Read(uint8_t* buffer, size_t n) override;
   IoResult Write(const uint8_t* data, size_t n) override { return m_inner->Write(data, n); }
+  IoResult DiscardInput() override { return m_inner->DiscardInput(); }
   void Purge() override { m_inner->Purge(); }
   void Close() override { m_inner->Close(); }
 

@@ -140,6 +140,25 @@ class Win32SerialPort final : public SerialPort {
     return result;
   }
 
+  IoResult DiscardInput() override {
+    IoResult result;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(m_handle, &errors, &status)) {
+      result.error = GetLastError();
+      result.disconnected = IsDeviceGone(result.error);
+      return result;
+    }
+    // Bytes that arrive between the two calls go too, uncounted: the count only informs.
+    if (status.cbInQue > 0 && !PurgeComm(m_handle, PURGE_RXCLEAR)) {
+      result.error = GetLastError();
+      result.disconnected = IsDeviceGone(result.error);
+      return result;
+    }
+    result.transferred = status.cbInQue;
+    return result;
+  }
+
   // Only the input is discarded. Every Write has waited for its bytes to leave
   // and no write is ever pending, so the output holds nothing of ours; and a
   // port emulated over a pseudo-terminal takes either output flag as a flush of

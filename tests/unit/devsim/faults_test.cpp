@@ -84,6 +84,14 @@ TEST_F(DeviceTest, HangupAtRequestClosesTheLineInsteadOfAnswering)
     EXPECT_TRUE(device().hangupRequested());
 }
 
+TEST_F(DeviceTest, StrayBeforeAnswerPrecedesOnlyTheFirstAnswers)
+{
+    config.kind = devsim::DeviceKind::System64k;
+    config.faults.strayBeforeAnswer = 1;
+    EXPECT_EQ(exchange({0x1C}), (Bytes{0x55, 0x1C}));
+    EXPECT_EQ(exchange({0x1C}), Bytes{0x1C});
+}
+
 TEST_F(DeviceTest, BlocksReportTheirPassAndWhetherTheyWereVerified)
 {
     auto oneBlock = [this] {

@@ -60,13 +60,14 @@ TEST(Options, SerialNumberTextIsZeroPadded)
 TEST(Options, HandshakeFaultsReachTheirSettings)
 {
     const auto parsed = parseOptions({"--serial-first", "FE", "--bad-packet-sum", "3", "--cut-packet", "params",
-                                      "--param-count", "80"});
+                                      "--param-count", "80", "--stray-before-answer", "2"});
     ASSERT_EQ(parsed.error, "");
     const auto& f = parsed.options.device.faults;
     EXPECT_EQ(f.serialFirst, std::optional<devsim::AnswerCode>(devsim::AnswerCode(0xFE)));
     EXPECT_EQ(f.badPacketSums, 3u);
     EXPECT_EQ(f.cutPacket, devsim::PacketCut::Parameters);
     EXPECT_EQ(f.parameterCount, std::optional<std::uint8_t>(0x80));
+    EXPECT_EQ(f.strayBeforeAnswer, 2u);
     EXPECT_EQ(parseOptions({"--serial-first", "none"}).options.device.faults.serialFirst,
               std::optional<devsim::AnswerCode>(devsim::AnswerCode()));
     EXPECT_EQ(parseOptions({"--cut-packet", "block"}).options.device.faults.cutPacket, devsim::PacketCut::Block);

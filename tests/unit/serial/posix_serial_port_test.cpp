@@ -6,6 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "serial/open_port.h"
 #include "serial_test_support.h"
@@ -14,6 +19,15 @@
 namespace {
 
 using testsupport::Pty;
+
+// The descriptor this process holds open on `path`, or -1.
+int DescriptorOf(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == path) return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
 
 struct FramingCase {
   const char* name;
@@ -169,6 +183,105 @@ TEST_F(PosixPortOnPty, AClosedFarEndIsReportedAsDisconnected) {
   const platform::IoResult written = port->Write(frame, sizeof frame);
   EXPECT_TRUE(written.disconnected);
   EXPECT_EQ(written.transferred, 0u);
+}
+
+TEST_F(PosixPortOnPty, DiscardInputTakesWhatHasArrivedAndLeavesTheLineOpen) {
+  EXPECT_EQ(port->DiscardInput().transferred, 0u);  // nothing there: nothing waited for
+
+  const uint8_t stale[] = {0xFA, 0xF4, 0xF4, 0xF5};
+  ASSERT_EQ(write(pty.master(), stale, sizeof stale), 4);
+  uint8_t first = 0;
+  ASSERT_EQ(port->Read(&first, 1).transferred, 1u);  // the bytes have arrived
+
+  const platform::IoResult discarded = port->DiscardInput();
+  EXPECT_EQ(discarded.transferred, 3u);
+  EXPECT_EQ(discarded.error, 0u);
+  EXPECT_FALSE(discarded.disconnected);
+
+  const uint8_t next = 0xFA;
+  ASSERT_EQ(write(pty.master(), &next, 1), 1);
+  uint8_t answer = 0;
+  ASSERT_EQ(port->Read(&answer, 1).transferred, 1u);
+  EXPECT_EQ(answer, 0xFA);
+}
+
+// The codes the port reports follow one rule: the system's not-found and
+// access-denied as 2 and 5, every other failure as 1000 + its number, so that
+// a line that hung up (EIO, which is 5) or a write that timed out never reads
+// as a port in use.
+TEST_F(PosixPortOnPty, EveryFailureIsReportedAsOneThousandPlusItsNumber) {
+  struct Case {
+    const char* name;
+    std::function<platform::IoResult(Pty&, platform::SerialPort&)> call;
+    uint32_t error;
+    bool disconnected;
+  };
+  static const std::vector<uint8_t> kFlood(1 << 20, 0x55);  // more than the line's queue holds
+  const std::vector<Case> cases = {
+      {"a read after the far end hung up",
+       [](Pty& line, platform::SerialPort& p) {
+         line.CloseMaster();
+         uint8_t byte = 0;
+         return p.Read(&byte, 1);
+       },
+       platform::SystemError(EIO), true},
+      {"a write after the far end hung up",
+       [](Pty& line, platform::SerialPort& p) {
+         line.CloseMaster();
+         const uint8_t byte = 0x1C;
+         return p.Write(&byte, 1);
+       },
+       platform::SystemError(EIO), true},
+      {"a read whose descriptor is no longer open (poll answers POLLNVAL)",
+       [](Pty& line, platform::SerialPort& p) {
+         const int fd = DescriptorOf(line.slavePath());
+         const int saved = dup(fd);
+         close(fd);
+         uint8_t byte = 0;
+         const platform::IoResult result = p.Read(&byte, 1);
+         dup2(saved, fd);  // the port closes it at its end
+         close(saved);
+         return result;
+       },
+       platform::SystemError(EIO), true},
+      {"a discard after the far end hung up",
+       [](Pty& line, platform::SerialPort& p) {
+         line.CloseMaster();
+         return p.DiscardInput();
+       },
+       platform::SystemError(EIO), true},
+      {"a write the far end never takes",
+       [](Pty&, platform::SerialPort& p) {
+         p.SetTimeouts({50, 100});
+         return p.Write(kFlood.data(), kFlood.size());
+       },
+       platform::SystemError(ETIMEDOUT), false},
+      {"a write whose far end hangs up while it waits",
+       [](Pty& line, platform::SerialPort& p) {
+         p.SetTimeouts({50, 5000});
+         std::thread unplug([&line] {
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+           line.CloseMaster();
+         });
+         const platform::IoResult result = p.Write(kFlood.data(), kFlood.size());
+         unplug.join();
+         return result;
+       },
+       platform::SystemError(EIO), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty line;
+    platform::PortOpenResult opened = platform::OpenPosixSerialPort(line.slavePath());
+    ASSERT_EQ(opened.error, 0u);
+    ASSERT_EQ(opened.port->SetState(platform::PortSettings{}), 0u);
+    opened.port->SetTimeouts({50, 500});
+    const platform::IoResult result = c.call(line, *opened.port);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.disconnected, c.disconnected);
+    EXPECT_NE(result.error, platform::kErrorAccessDenied);
+    EXPECT_NE(result.error, platform::kErrorFileNotFound);
+  }
 }
 
 // A line that hangs up between open and set-up gives the system's EIO, which

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -127,13 +128,13 @@ TEST_F(SendFrameTest, CancelDuringTheTryEndsFalseThoughTheDeviceAcknowledged) {
 }
 
 TEST_F(SendFrameTest, ShortWriteWarnsWithCountAndCodeAndStillReadsTheAnswer) {
-  port.writeResults = {{15, 110, false}};
+  port.writeResults = {{15, platform::SystemError(ETIMEDOUT), false}};
   port.replies = {Byte(0xFA)};
 
   EXPECT_TRUE(Send());
 
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                            "Warning: Serial port is not accepting transmission.  Bytes written: 15, Error code: 110"});
+                            "Warning: Serial port is not accepting transmission.  Bytes written: 15, Error code: 1110"});
   EXPECT_EQ(host.shown[0].request.buttons, Buttons::Ok);
   EXPECT_EQ(port.writes.size(), 1u);
   EXPECT_EQ(port.reads, 1);
@@ -185,6 +186,74 @@ TEST_F(SendFrameTest, YesWithoutAFormStillEnds) {
 
   EXPECT_FALSE(serial::SendFrame(5, kRecordFrame.data(), kTryText, 0, link, true));
   EXPECT_EQ(port.writes.size(), 20u);
+}
+
+// The line is cleared before every send, the resends included: a byte already
+// waiting was meant for an earlier write.
+TEST_F(SendFrameTest, WhatIsWaitingIsDiscardedBeforeEverySend) {
+  port.replies = {Byte(0xF5), Byte(0x00), Byte(0xFA)};
+
+  EXPECT_TRUE(Send());
+
+  EXPECT_EQ(port.discardsBeforeWrite, (std::vector<size_t>{0, 1, 2}));
+}
+
+// The first send's answer comes after its read timed out, so the resend reads
+// it; the resend's own answer follows. It must be read off the line here, or
+// the next frame takes it for its answer and a refusal of that frame is lost.
+TEST_F(SendFrameTest, AnAnswerThatCameLateIsNotTakenForTheNextFramesAnswer) {
+  port.replies = {Silence(), Byte(0xFA), Byte(0xFA), Silence(),  // this frame: late answer, then the resend's
+                  Byte(0xF5), Byte(0xFA)};                       // the next frame: refused, then taken
+
+  EXPECT_TRUE(Send());
+  EXPECT_EQ(port.writes.size(), 2u);
+  EXPECT_EQ(port.reads, 4);
+
+  EXPECT_TRUE(Send());
+  EXPECT_EQ(port.writes.size(), 4u) << "the refused frame was not sent again";
+}
+
+TEST_F(SendFrameTest, WhatFollowsALateAcknowledgementDecidesOnlyWhetherTheExchangeGoesOn) {
+  struct Case {
+    const char* name;
+    std::vector<ScriptedPort::Reply> replies;
+    bool result;
+    int reads;
+    std::vector<std::string> boxes;
+  };
+  const std::vector<Case> cases = {
+      {"a refusal of the resend: one send was taken", {Silence(), Byte(0xFA), Byte(0xF5), Silence()}, true, 4, {}},
+      {"the device ends the exchange", {Silence(), Byte(0xFA), Byte(0x1C)}, false, 3, {}},
+      {"the device goes away", {Silence(), Byte(0xFA), Hangup()}, false, 3, {kDisconnected}},
+      {"no answer ever came to the first send", {Silence(), Byte(0xFA), Silence()}, true, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.replies.assign(c.replies.begin(), c.replies.end());
+    port.reads = 0;
+    host.shown.clear();
+
+    EXPECT_EQ(Send(), c.result);
+    EXPECT_EQ(port.reads, c.reads);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+  }
+}
+
+// The end-of-block frame's verdict follows its acknowledgement and is the
+// worker's to read: nothing is read after it, and the worker is told.
+TEST_F(SendFrameTest, AnEndOfBlockAnsweredAfterATimeOutLeavesTheLineToTheCaller) {
+  const uint8_t endOfBlock[] = {0x00, 0x00, 0x00, 0x01, 0xFF};
+  serial::LinkContext link{port, &form};
+  port.replies = {Silence(), Byte(0xFA), Byte(0xF4)};
+
+  EXPECT_TRUE(serial::SendFrame(5, endOfBlock, kTryText, 0, link, false));
+
+  EXPECT_EQ(port.reads, 2);
+  EXPECT_TRUE(link.unansweredSend);
+
+  port.replies = {Byte(0xFA)};
+  EXPECT_TRUE(serial::SendFrame(5, endOfBlock, kTryText, 0, link, false));
+  EXPECT_FALSE(link.unansweredSend);
 }
 
 }  // namespace

@@ -61,11 +61,18 @@ class ScriptedPort : public platform::SerialPort {
     writeResults.pop_front();
     return result;
   }
+  // The script stands for bytes as they arrive over time, so nothing of it is
+  // waiting to be discarded; the calls are counted, with the write count at each.
+  platform::IoResult DiscardInput() override {
+    discardsBeforeWrite.push_back(writes.size());
+    return {};
+  }
   void Purge() override { ++purges; }
   void Close() override {}
 
   platform::PortSettings state;
   int purges = 0;
+  std::vector<size_t> discardsBeforeWrite;
 };
 
 // The headless host, its message boxes answered from a script (Ok, or No for

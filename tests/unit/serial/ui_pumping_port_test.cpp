@@ -43,6 +43,7 @@ class SlowLine : public platform::SerialPort {
     return {count, 0, false};
   }
   IoResult Write(const uint8_t*, size_t n) override { return {n, 0, false}; }
+  IoResult DiscardInput() override { return {}; }
   void Purge() override {}
   void Close() override {}
 };

@@ -37,6 +37,7 @@ class FakeDevicePort : public platform::SerialPort {
   bool hangsUpWhenDrained = false;
   Bytes input;
   int purges = 0;
+  int discards = 0;
   int readsAfterHangUp = 0;
   int reads = 0;
   platform::PortSettings state;
@@ -79,6 +80,12 @@ class FakeDevicePort : public platform::SerialPort {
     }
     if (onlyBaud == 0 || state.baudRate == onlyBaud) input.insert(input.end(), reply.begin(), reply.end());
     return {n, 0, false};
+  }
+  platform::IoResult DiscardInput() override {
+    ++discards;
+    const size_t count = input.size();
+    input.clear();
+    return {count, 0, false};
   }
   void Purge() override {
     ++purges;
