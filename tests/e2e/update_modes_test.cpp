@@ -166,6 +166,27 @@ TEST_F(UpdateCommand, CompletedTransferReportsItsCounts) {
             std::string::npos);
 }
 
+// A ZZZ device's pass tells a missing segment 00 and goes on with the next.
+TEST_F(UpdateCommand, AZzzFileWithoutSegmentZeroIsSent) {
+  e2e::HexImage image("ZZZ");
+  image.Data(1, 0, 0x4000).End().Data(0xFF, 0, 0x10000).End();
+  Start({"--type", "ZZZ"});
+  const CliRun run = Update(WriteTemp("zzz-no-00.hex", image.Text()), {"--yes", "--force", "--json"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["outcome"], "completed");
+  EXPECT_EQ(report["worker"], "SendLowSegmentsAndDeviceFirmware");
+  const std::string missing = "Non-existant Segment Error";
+  const size_t at = run.err.find(missing);
+  EXPECT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(missing, at + 1), std::string::npos) << "told once";
+  const auto device = sim->Report();
+  std::vector<int> segments;
+  for (const auto& block : device["blocks"]) segments.push_back(block["segment"].get<int>());
+  EXPECT_EQ(segments, (std::vector<int>{1, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(device["restarts"], 2);
+}
+
 TEST_F(UpdateCommand, ADeviceThatAnswersOnlyAt9600IsFoundByTheSecondAttempt) {
   Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--only-baud", "9600"});
   const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
