@@ -166,6 +166,20 @@ TEST_F(UpdateCommand, CompletedTransferReportsItsCounts) {
             std::string::npos);
 }
 
+// A device's own number shorter than the typing rule's 8, or empty, neither
+// stops the update nor is lost: segment FE carries the block the device gave.
+TEST_F(UpdateCommand, ADeviceWithAShortOrEmptyNumberIsUpdatedAndKeepsIt) {
+  for (const char* number : {"1234", ""}) {
+    SCOPED_TRACE(std::string("'") + number + "'");
+    Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--serial", number});
+    const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["outcome"], "completed");
+    EXPECT_EQ(run.err.find("has not had a serial number programmed"), std::string::npos) << run.err;
+    EXPECT_EQ(sim->Report()["serial_number"], number);
+  }
+}
+
 // A ZZZ device's pass tells a missing segment 00 and goes on with the next.
 TEST_F(UpdateCommand, AZzzFileWithoutSegmentZeroIsSent) {
   e2e::HexImage image("ZZZ");
