@@ -8,15 +8,14 @@
 
 void SendConsoleFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
-  const bool completed = session.HasPort() &&
-                         upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 4)) &&
-                         session.WriteRestart();
-  session.Finish(completed, upload::kConsoleTexts);
+  const bool passed = session.HasPort() && upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 4));
+  session.Finish(passed ? session.RestartAfterLastPass() : upload::Ending::Terminated, upload::kConsoleTexts);
 }
 
 void SendConsoleAndDeviceFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
-  const bool completed =
-      session.HasPort() && upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 12));
-  session.Finish(completed, upload::kTalvexUnitTexts);
+  const upload::Ending ending = session.HasPort()
+                                    ? upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), 12))
+                                    : upload::Ending::Terminated;
+  session.Finish(ending, upload::kTalvexUnitTexts);
 }

@@ -9,15 +9,15 @@
 
 void SendLowSegmentsFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
-  const bool completed = session.HasPort() &&
-                         upload::RunPass(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 7, 0)) &&
-                         session.WriteRestart();
-  session.Finish(completed, upload::kTalvexUnitTexts);
+  const bool passed =
+      session.HasPort() && upload::RunPass(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 7, 0));
+  session.Finish(passed ? session.RestartAfterLastPass() : upload::Ending::Terminated, upload::kTalvexUnitTexts);
 }
 
 void SendLowSegmentsAndDeviceFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
-  const bool completed =
-      session.HasPort() && upload::RunTwoPhases(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 3, 4));
-  session.Finish(completed, upload::kTalvexUnitTexts);
+  const upload::Ending ending =
+      session.HasPort() ? upload::RunTwoPhases(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 3, 4))
+                        : upload::Ending::Terminated;
+  session.Finish(ending, upload::kTalvexUnitTexts);
 }

@@ -10,12 +10,13 @@ namespace {
 constexpr int kReadsWhileRestarting = 5;
 }
 
-bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne) {
-  if (!RunPass(session, phaseOne) || !session.WriteRestart()) return false;
+Ending RunTwoPhases(UploadSession& session, const PassPlan& phaseOne) {
+  if (!RunPass(session, phaseOne) || !session.WriteRestart()) return Ending::Terminated;
   for (int i = 0; i < kReadsWhileRestarting; ++i) {
-    if (!session.DiscardRead()) return false;
+    if (!session.DiscardRead()) return Ending::Terminated;
   }
-  return RunPass(session, SecondImagePassPlan(session.Document().m_pMemMap2.get())) && session.WriteRestart();
+  if (!RunPass(session, SecondImagePassPlan(session.Document().m_pMemMap2.get()))) return Ending::Terminated;
+  return session.RestartAfterLastPass();
 }
 
 }  // namespace upload

@@ -2,12 +2,15 @@
 // The two-phase workers' common course: phase 1 on the first image, a restart
 // and five reads while the device restarts, then the device pass on the second image.
 
+#include "update/upload_session.h"
+
 namespace upload {
 
-class UploadSession;
 struct PassPlan;
 
-// True when both phases completed and the second restart frame went out.
-bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne);
+// Completed when both phases completed and the second restart frame went out;
+// RestartNotSent when only that frame failed. A phase 1 restart that fails
+// leaves phase 2 unsent: Terminated.
+Ending RunTwoPhases(UploadSession& session, const PassPlan& phaseOne);
 
 }  // namespace upload

@@ -94,6 +94,12 @@ bool UploadSession::WriteRestart() {
   return !written.disconnected && written.transferred == kRestartFrame.size();
 }
 
+Ending UploadSession::RestartAfterLastPass() {
+  if (WriteRestart()) return Ending::Completed;
+  m_counters.restartNotSent = true;
+  return Ending::RestartNotSent;
+}
+
 bool UploadSession::DiscardRead() {
   uint8_t ignored = 0;
   size_t received = 0;
@@ -137,9 +143,16 @@ void UploadSession::Box(const std::string& text) { platform::MessageBox(text, pl
 
 void UploadSession::Log(const std::string& line) { m_doc.m_logView.AppendLine(line); }
 
-void UploadSession::Finish(bool completed, const FinalTexts& texts) {
+void UploadSession::Finish(Ending ending, const FinalTexts& texts) {
+  // The firmware is in the device even when its restart could not be sent.
+  const bool completed = ending != Ending::Terminated;
   m_counters.outcome = completed ? OVTransferCounters::Outcome::Completed : OVTransferCounters::Outcome::Terminated;
-  Box(completed ? texts.completed : texts.terminated);
+  if (ending == Ending::RestartNotSent) {
+    Log(kMsgRestartNotSent);
+    Box(kMsgRestartNotSent);
+  } else {
+    Box(completed ? texts.completed : texts.terminated);
+  }
   PurgePort();
   if (m_form != nullptr) m_form->EndProgress();
   m_doc.GiveControlsBack();
