@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -68,6 +69,14 @@ class COVUpdateDoc {
   bool TestHexFile2(bool bShowProgress);
   // The checksum test of one list under a progress run of `records` steps.
   bool TestList(const OVHexFile* first, int32_t records, bool bShowProgress);
+  // The first record with a bad checksum: of the primary list, else of the
+  // second; none when every record of both is good (or no file is loaded).
+  struct BadRecord {
+    bool secondImage;
+    int32_t number;  // as its list numbers it, from 1
+    int32_t line;    // the file line it starts on, from 1
+  };
+  std::optional<BadRecord> FirstBadRecord() const;
 
   // The header is parsed into info, which the load installs when it completes.
   void ParseInfoHeader(OVArchive& ar, OVFileInfo& info);
@@ -109,6 +118,9 @@ class COVUpdateDoc {
   // The dispatcher's parts: the start common to every mode (false when the
   // operator cancelled) and one function per mode.
   bool BeginDeviceOperation();
+  // Modes that send the file refuse one with a bad record (the box, the result
+  // and the controls given back): true when it refused.
+  bool RefusesBadFile();
   void RunUnformattedSend();
   void RunConsoleUpdate();
   void RunDeviceUpdate();

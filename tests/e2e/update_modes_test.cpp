@@ -149,6 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "The loaded file has segment FE but no segment FF."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Nothing of a file that fails its checksum test reaches the device, in any
+// mode that sends one, whatever --force and --yes answer.
+TEST_F(UpdateCommand, AFileThatFailsItsChecksumTestIsNeverSent) {
+  const std::string file =
+      WriteTemp("bad-sum.hex", "{DeviceType = VOV}\n:020000040000FA\n:0100000011EF\n:00000001FF\n");
+  for (const char* mode : {"device", "console", "unformatted"}) {
+    SCOPED_TRACE(mode);
+    Start({});
+    const CliRun run = Update(file, {"--yes", "--force", "--json", "--mode", mode});
+    EXPECT_EQ(run.status, kExitRefused) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["outcome"], "refused");
+    EXPECT_NE(run.err.find("The file failed its checksum test and cannot be sent to a device.\n\n"
+                           "First bad record: 2, line 3 of the file."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Do you agree to the license agreement?"), std::string::npos) << run.err;
+    const auto report = sim->Report();
+    EXPECT_EQ(report["handshakes"], 0);
+    EXPECT_EQ(report["frames"]["received"], 0);
+    EXPECT_EQ(report["text_lines"]["valid"].get<int>() + report["text_lines"]["invalid"].get<int>(), 0);
+  }
+}
+
 TEST_F(UpdateCommand, CompletedTransferReportsItsCounts) {
   Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0"});
   const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
