@@ -31,6 +31,7 @@ class SerialPort;
 struct PortSettings;
 class WorkerThread;
 enum class ThreadPriority;
+enum class PortRefusal;
 }  // namespace platform
 
 class COVUpdateDoc {
@@ -95,7 +96,8 @@ class COVUpdateDoc {
   // Opens and configures portName with the line settings, releasing any earlier
   // port first. 0, or the system's code: 2 no such port, 5 in use or no
   // permission (with a log line that says why), others as the system gave them.
-  // On failure no port is kept.
+  // On failure no port is kept; m_strPortPath and m_nPortRefusal say what was
+  // tried and why it was refused.
   uint32_t OpenPort(const OVLineSettings& line, const std::string& portName);
   // Releases the port so that it can be opened again, here or by another program.
   void ClosePort();
@@ -201,6 +203,10 @@ class COVUpdateDoc {
   // Why the last load could not open its file, as an errno value (the same on
   // every system); 0 when it opened it. The box's fixed text does not say; the command line does.
   int m_nOpenError = 0;
+  // The device the last OpenPort tried ("" when the name maps to none) and,
+  // when it was refused with 2 or 5, why.
+  std::string m_strPortPath;
+  platform::PortRefusal m_nPortRefusal{};
   // The devices whose driver refused low-latency mode, told in the log once each.
   std::set<std::string> m_lowLatencyRefusedBy;
   // How the last RunUpdate ended.

@@ -3,6 +3,7 @@
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
 #include "platform/host.h"
+#include "platform/serial/port_names.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/frame_window.h"
 #include "res/resources.h"
@@ -142,6 +143,9 @@ void COVUpdateView::OnContextMenu(platform::Point screen) {
 
 std::optional<std::string> COVUpdateView::OnToolTipText(int id) {
   if (id == 0 || id == platform::kIdStatic) return std::nullopt;
+  // A tip rather than the status pane: it is there when the operator looks at
+  // the selector, and the panes keep their own texts.
+  if (id == IDC_PORT && platform::PortsAreDevicePaths()) return PortMappingsTip();
   const auto text = res::Strings().Find(id);
   if (!text) return std::nullopt;
   return std::string(*text);
