@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(doc.m_transfer.blocksProgrammed == programmed);
       if (session.Cancelled()) break;
     }
-    session.Finish(false, upload::kTalvexUnitTexts);
+    session.Finish(upload::Ending::Terminated, upload::kTalvexUnitTexts);
   }
 
   FUZZ_CHECK(!form.active);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     upload::UploadSession session(doc);
     ok = upload::VerificationPrelude(session);
     FUZZ_CHECK(ok != session.Disconnected());
-    session.Finish(ok, upload::kTalvexUnitTexts);
+    session.Finish(ok ? upload::Ending::Completed : upload::Ending::Terminated, upload::kTalvexUnitTexts);
   }
 
   FUZZ_CHECK(!form.active);

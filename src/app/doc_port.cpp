@@ -7,6 +7,8 @@ uint32_t COVUpdateDoc::OpenPort(const OVLineSettings& line, const std::string& p
   // again would be refused as in use.
   ClosePort();
   serial::OpenedPort opened = serial::OpenPort(line, portName);
+  m_strPortPath = opened.devicePath;
+  m_nPortRefusal = opened.refusal;
   if (opened.error == platform::kErrorAccessDenied) {
     m_logView.AppendLine(!opened.accessDeniedReason.empty() ? opened.accessDeniedReason
                                                             : "Access to " + opened.devicePath + " was denied.");

@@ -11,6 +11,15 @@ int32_t ListLength(const OVHexFile* first) {
 }
 }  // namespace
 
+std::optional<COVUpdateDoc::BadRecord> COVUpdateDoc::FirstBadRecord() const {
+  for (const OVHexFile* first : {m_pHexFile.get(), m_pHexFile2.get()}) {
+    for (const OVHexFile* node = first; node != nullptr; node = node->GetNext()) {
+      if (!node->IsChecksumValid()) return BadRecord{first == m_pHexFile2.get(), node->m_nIndex, node->m_nLine};
+    }
+  }
+  return std::nullopt;
+}
+
 bool COVUpdateDoc::TestHexFile(bool bShowProgress) { return TestList(m_pHexFile.get(), m_nRecords, bShowProgress); }
 
 bool COVUpdateDoc::TestHexFile2(bool bShowProgress) {

@@ -10,7 +10,7 @@ struct OVTransferCounters {
   enum class Outcome {
     None,        // no worker has run
     Running,     // a worker has started and not ended
-    Completed,   // "Transmission completed!": the last pass ended with its restart frame
+    Completed,   // "Transmission completed!": the last pass ended (restartNotSent: without its restart frame)
     Terminated,  // "Transmission Terminated.": anything else
   };
 
@@ -23,4 +23,7 @@ struct OVTransferCounters {
   bool verificationRun = false;        // the verification pass began (restart wait on)
   bool verificationCompleted = false;
   bool disconnected = false;           // the port reported the device gone
+  // Completed, but the last restart frame could not be written whole: the
+  // operator is told to power the unit off and on.
+  bool restartNotSent = false;
 };

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ class SerialPort;
 struct PortSettings;
 class WorkerThread;
 enum class ThreadPriority;
+enum class PortRefusal;
 }  // namespace platform
 
 class COVUpdateDoc {
@@ -68,6 +70,14 @@ class COVUpdateDoc {
   bool TestHexFile2(bool bShowProgress);
   // The checksum test of one list under a progress run of `records` steps.
   bool TestList(const OVHexFile* first, int32_t records, bool bShowProgress);
+  // The first record with a bad checksum: of the primary list, else of the
+  // second; none when every record of both is good (or no file is loaded).
+  struct BadRecord {
+    bool secondImage;
+    int32_t number;  // as its list numbers it, from 1
+    int32_t line;    // the file line it starts on, from 1
+  };
+  std::optional<BadRecord> FirstBadRecord() const;
 
   // The header is parsed into info, which the load installs when it completes.
   void ParseInfoHeader(OVArchive& ar, OVFileInfo& info);
@@ -86,7 +96,8 @@ class COVUpdateDoc {
   // Opens and configures portName with the line settings, releasing any earlier
   // port first. 0, or the system's code: 2 no such port, 5 in use or no
   // permission (with a log line that says why), others as the system gave them.
-  // On failure no port is kept.
+  // On failure no port is kept; m_strPortPath and m_nPortRefusal say what was
+  // tried and why it was refused.
   uint32_t OpenPort(const OVLineSettings& line, const std::string& portName);
   // Releases the port so that it can be opened again, here or by another program.
   void ClosePort();
@@ -109,6 +120,9 @@ class COVUpdateDoc {
   // The dispatcher's parts: the start common to every mode (false when the
   // operator cancelled) and one function per mode.
   bool BeginDeviceOperation();
+  // Modes that send the file refuse one with a bad record (the box, the result
+  // and the controls given back): true when it refused.
+  bool RefusesBadFile();
   void RunUnformattedSend();
   void RunConsoleUpdate();
   void RunDeviceUpdate();
@@ -189,6 +203,10 @@ class COVUpdateDoc {
   // Why the last load could not open its file, as an errno value (the same on
   // every system); 0 when it opened it. The box's fixed text does not say; the command line does.
   int m_nOpenError = 0;
+  // The device the last OpenPort tried ("" when the name maps to none) and,
+  // when it was refused with 2 or 5, why.
+  std::string m_strPortPath;
+  platform::PortRefusal m_nPortRefusal{};
   // The devices whose driver refused low-latency mode, told in the log once each.
   std::set<std::string> m_lowLatencyRefusedBy;
   // How the last RunUpdate ended.

@@ -11,7 +11,7 @@ enum CliExit {
   kExitNoDevice = 3,       // the port cannot be opened, or no device answered ("Connection error!")
   kExitDeclined = 4,       // the operator (or a non-interactive run's default answer) declined or cancelled
   kExitRefused = 5,        // the tool refused: file and device do not match, not for this product or hardware,
-                           // mode not supported
+                           // a file that fails its checksum test, mode not supported
   kExitSerialFailed = 6,   // programming the serial number failed
   kExitUsage = 64,         // usage error
 };

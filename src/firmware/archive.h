@@ -100,8 +100,15 @@ class OVArchive {
 
   // Puts the unread characters back into the source.
   void Flush();
-  // Flushes and moves the source to position; the next character comes from there.
-  void Seek(uint64_t position);
+  // Flushes and moves the source to position; the next character comes from
+  // there. lineBreaksBefore: the '\n' characters before position, from which
+  // LineOfLastRead counts on.
+  void Seek(uint64_t position, uint64_t lineBreaksBefore = 0);
+
+  // The 1-based line of the character read last: one more than the '\n'
+  // characters before it. Counted over the buffer only when asked (once a
+  // record), so reading a character costs nothing more.
+  uint64_t LineOfLastRead();
 
   // The source's own position: ahead of the reader by what the buffer holds.
   uint64_t GetFilePosition() const { return m_source.GetPosition(); }
@@ -112,8 +119,14 @@ class OVArchive {
  private:
   void Fill();
 
+  // Counts the line breaks read so far that are not counted yet.
+  void CountLineBreaks();
+
   OVByteSource& m_source;
   const char* m_pCur = nullptr;
   const char* m_pEnd = nullptr;
+  // Line breaks before m_pCounted, which lies in the buffer (nullptr: none is read).
+  uint64_t m_nLineBreaks = 0;
+  const char* m_pCounted = nullptr;
   char m_buffer[kBufferSize];
 };

@@ -1,5 +1,8 @@
 #include "firmware/hex_file.h"
 
+#include <algorithm>
+#include <cstdint>
+
 thread_local OVHexFile* OVHexFile::s_pLastRead = nullptr;
 thread_local int32_t OVHexFile::s_nLastIndex = 0;
 
@@ -18,7 +21,9 @@ void OVHexFile::Serialize(OVArchive& ar, OVLoadListener* listener) {
     }
     s_pLastRead = node;
     s_nLastIndex = node->m_nIndex;
-    node->m_rec.Serialize(ar);
+    uint64_t line = 0;
+    node->m_rec.Serialize(ar, &line);
+    node->m_nLine = static_cast<int32_t>(std::min<uint64_t>(line, INT32_MAX));
     if (listener != nullptr) listener->OnRecordLoaded(ar);
     if (node->m_rec.GetType() == kEndOfFileRecord) {
       if (listener != nullptr) listener->OnListComplete(s_nLastIndex);

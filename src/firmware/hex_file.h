@@ -42,6 +42,8 @@ class OVHexFile {
   OVHexFile* Append(std::unique_ptr<OVHexFile> node);
 
   int32_t m_nIndex = 0;
+  // The file line the record starts on, from 1; 0 for a node not read from a file.
+  int32_t m_nLine = 0;
   OVHexFile* m_pPrev = nullptr;
   OVHexRec m_rec;
   std::unique_ptr<OVHexFile> m_pNext;

@@ -22,9 +22,10 @@ int OVHexRec::ReadHexField(OVArchive& ar, int bytes) {
   return static_cast<int>(value);
 }
 
-void OVHexRec::Serialize(OVArchive& ar) {
+void OVHexRec::Serialize(OVArchive& ar, uint64_t* line) {
   while (ar.ReadChar() != ':') {
   }
+  if (line != nullptr) *line = ar.LineOfLastRead();
   m_nLength = static_cast<uint8_t>(ReadHexField(ar, 1));
   m_wOffset = static_cast<uint16_t>(ReadHexField(ar, 2));
   m_nType = static_cast<uint8_t>(ReadHexField(ar, 1));

@@ -44,8 +44,9 @@ class OVHexRec {
   OVHexRec();
 
   // Reads one record: skips to the next ':', then exactly 10 + 2 x length
-  // characters, line ends included. Throws OVArchiveEndOfFile when the stream ends first.
-  void Serialize(OVArchive& ar);
+  // characters, line ends included. Throws OVArchiveEndOfFile when the stream
+  // ends first. line, when given, receives the file line of the record's ':'.
+  void Serialize(OVArchive& ar, uint64_t* line = nullptr);
 
   static int ReadHexField(OVArchive& ar, int bytes);
   // Works in unsigned arithmetic, so a long text wraps instead of overflowing.

@@ -60,7 +60,7 @@ std::string ReadInfoHeader(OVArchive& ar) {
   std::string header;
   for (char c = ar.ReadChar(); c != ':'; c = ar.ReadChar()) header += c;
   // The header began at the start of the file, so its length is the offset of the ':'.
-  ar.Seek(header.size());
+  ar.Seek(header.size(), static_cast<uint64_t>(std::count(header.begin(), header.end(), '\n')));
   return header;
 }
 

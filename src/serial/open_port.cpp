@@ -41,6 +41,7 @@ OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
   result.lowLatencyError = opened.lowLatencyError;
   if (opened.error != 0 || !opened.port) {
     result.error = opened.error != 0 ? opened.error : platform::kErrorFileNotFound;
+    result.refusal = opened.refusal;
     if (result.error == platform::kErrorAccessDenied) result.accessDeniedReason = opened.reason;
     return result;
   }
@@ -59,6 +60,29 @@ OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName) {
   result.port = std::move(opened.port);
   result.settings = std::move(block);
   return result;
+}
+
+std::string PortRefusalMessage(const std::string& portName, const std::string& devicePath,
+                               platform::PortRefusal refusal) {
+  const char* reason = nullptr;
+  switch (refusal) {
+    case platform::PortRefusal::InUse:
+      reason = "The port is in use by another program.  Close that program and try again.";
+      break;
+    case platform::PortRefusal::PermissionDenied:
+      reason =
+          "Permission to use the port was denied.  Add your user to the dialout group (sudo adduser $USER dialout), "
+          "then log out and in again.";
+      break;
+    case platform::PortRefusal::NoSuchDevice:
+    case platform::PortRefusal::None:
+      reason = "There is no such device.  Check that the adapter is plugged in and that the port exists.";
+      break;
+  }
+  // A name that is a path, or maps to none, is shown alone.
+  const bool showPath = !devicePath.empty() && devicePath != portName;
+  return "Unable to open the serial port " + portName + (showPath ? " (" + devicePath + ")" : std::string()) +
+         ".\n\n" + reason;
 }
 
 std::string OpenFailureMessage(uint32_t error, const OVLineSettings& line) {

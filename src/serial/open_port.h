@@ -23,6 +23,7 @@ uint32_t ReadTimeoutMs();
 
 struct OpenedPort {
   uint32_t error = 0;  // 0, or the system's code: 2 no such port, 5 in use or no permission
+  platform::PortRefusal refusal = platform::PortRefusal::None;  // which, with 2 and 5
   // Both set when error is 0, both empty otherwise: a port that refuses its
   // settings is closed again rather than kept half configured.
   std::unique_ptr<platform::SerialPort> port;
@@ -39,6 +40,11 @@ uint32_t BaudRateForIndex(int index);
 void ApplyLineSettings(const OVLineSettings& line, platform::PortSettings& block);
 
 OpenedPort OpenPort(const OVLineSettings& line, const std::string& portName);
+
+// Where ports are device paths: the box for a refused open, naming the port,
+// the path it maps to (when it differs from the name) and what to do about it.
+std::string PortRefusalMessage(const std::string& portName, const std::string& devicePath,
+                               platform::PortRefusal refusal);
 
 // The OK box text for a failure other than 2 and 5 (those have their own
 // messages on the form): names the error and, where it can, the cause.

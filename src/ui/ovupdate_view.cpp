@@ -3,6 +3,7 @@
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
 #include "platform/host.h"
+#include "platform/serial/port_names.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/frame_window.h"
 #include "res/resources.h"
@@ -50,7 +51,7 @@ COVUpdateView::COVUpdateView(COVUpdateDoc& doc) : FormView(*FindDialog(IDD_OVUPD
   BindCommand(ID_FILE_PRINT, [this] { OnFilePrint(true); });
   BindCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
   BindContextMenu([this](platform::Point screen) { OnContextMenu(screen); });
-  BindToolTipText(ControlToolTip);
+  BindToolTipText([this](int id) { return OnToolTipText(id); });
 }
 
 COVUpdateView::~COVUpdateView() {
@@ -138,6 +139,13 @@ void COVUpdateView::OnContextMenu(platform::Point screen) {
   // A keyboard request comes with a position too; the menu shows wherever that is.
   const int command = host->TrackPopupMenu(*menu, screen, *frame);
   if (command != 0) frame->ExecuteCommand(command);
+}
+
+std::optional<std::string> COVUpdateView::OnToolTipText(int id) {
+  // A tip rather than the status pane: it is there when the operator looks at
+  // the selector, and the panes keep their own texts.
+  if (id == IDC_PORT && platform::PortsAreDevicePaths()) return PortMappingsTip();
+  return ControlToolTip(id);
 }
 
 bool COVUpdateView::OnPreparePrinting(bool showDialog) {

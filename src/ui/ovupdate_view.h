@@ -2,6 +2,7 @@
 // The main form: the control panel of template 101 with the progress channel
 // the document, the loader and the device code report through.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -89,6 +90,7 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void OnTestHexFile();
   void OnUpdateFileOpen(platform::CommandState& state);
   void OnContextMenu(platform::Point screen);
+  std::optional<std::string> OnToolTipText(int id);
   void OnFilePrint(bool showDialog);
   bool OnPreparePrinting(bool showDialog);
   void OnPrint() {}
@@ -111,7 +113,12 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   // Keeps m_nPortIndex within the selector's entries.
   void ClampPortIndex();
   void SetPortActive(bool active);
-  void ShowPortUnavailable(const char* message);
+  void ShowPortUnavailable(const std::string& message);
+  // The box for an open refused with 2 or 5.
+  std::string PortRefusalText(uint32_t result, const std::string& portName) const;
+  // The selector's tool tip where ports are device paths: the path behind each
+  // of COM1 to COM4, read when the pointer rests on it, so it is always current.
+  static std::string PortMappingsTip();
 
   // Viewers (view_viewers.cpp).
   void OnViewRecords();

@@ -106,11 +106,14 @@ bool SerialNumberDlg::OnInitDialog() {
   }
   const size_t length = ::strnlen(reinterpret_cast<const char*>(doc.m_DeviceInfo), kDeviceInfoChars);
   m_strSerialNumber.assign(reinterpret_cast<const char*>(doc.m_DeviceInfo), length);
+  m_strDeviceNumber = m_strSerialNumber;
+  m_bDeviceHasNumber = true;
   GotoDlgCtrl(m_btnOK);
   m_editSerialNumber->SetEnabled(doc.m_bSerialOptional != 0 && doc.m_nModeByte != devcode::kSerialFollows);
   UpdateData(false);
-  // Text set here does not notify: the rule that typing keeps is applied to it as well.
-  ApplyOkRule();
+  // The 8-to-12 rule is the typing's: a device's own number, however short
+  // (or empty), must not keep the device from being read or updated.
+  m_btnOK->SetEnabled(true);
   return true;
 }
 
@@ -145,6 +148,12 @@ bool SerialNumberDlg::AcceptsFile() {
 
 void SerialNumberDlg::StoreSerialNumber() {
   uint8_t* block = m_pDoc->m_DeviceInfo;
+  // A device's own number left as it was stays the block the device gave: an
+  // empty one must not become "no serial number" (0xFF) on its way back.
+  if (m_bDeviceHasNumber && m_strSerialNumber == m_strDeviceNumber) {
+    m_pDoc->m_nDeviceInfoSum = 0;
+    return;
+  }
   if (m_strSerialNumber.empty()) {
     block[0] = 0xFF;
     return;

@@ -54,6 +54,9 @@ class SerialNumberDlg : public platform::Window {
   int m_nTypeVerdict = 0;
   int m_nHardwareVerdict = 0;
   int m_nFirmwareVerdict = 0;
+  // The number the device reported, when it has one (byte 0 not 0xFF).
+  bool m_bDeviceHasNumber = false;
+  std::string m_strDeviceNumber;
 };
 
 // The handshake's way to the dialog (installed in the document by the form and

@@ -4,6 +4,7 @@
 
 #include "app/update_doc.h"
 #include "platform/host.h"
+#include "platform/serial/port_names.h"
 #include "res/resources.h"
 #include "serial/open_port.h"
 #include "ui/main_frame.h"
@@ -52,17 +53,35 @@ void COVUpdateView::OnActivatePort() {
     m_btnActivatePort->SetWindowText("Disable Port");
     m_btnCheckDevice->SetEnabled(true);
     if (m_pDoc->HasHexFile()) EnableUpdateButtonsNow(true);
-  } else if (result == platform::kErrorFileNotFound) {
-    ShowPortUnavailable(kMsgPortNotFound);
-  } else if (result == platform::kErrorAccessDenied) {
-    ShowPortUnavailable(kMsgPortInUse);
+  } else if (result == platform::kErrorFileNotFound || result == platform::kErrorAccessDenied) {
+    ShowPortUnavailable(PortRefusalText(result, portName));
   } else {
     // A port that cannot be set up is told, not passed over in silence.
     platform::MessageBox(serial::OpenFailureMessage(result, m_dlgAdvanced), platform::Buttons::Ok);
   }
 }
 
-void COVUpdateView::ShowPortUnavailable(const char* message) {
+// The design's texts are about the system's own port names; where a name
+// stands for a device path, the box names both and the cause the system gave.
+std::string COVUpdateView::PortRefusalText(uint32_t result, const std::string& portName) const {
+  if (!platform::PortsAreDevicePaths()) return result == platform::kErrorFileNotFound ? kMsgPortNotFound : kMsgPortInUse;
+  platform::PortRefusal refusal = m_pDoc->m_nPortRefusal;
+  if (refusal == platform::PortRefusal::None)
+    refusal = result == platform::kErrorFileNotFound ? platform::PortRefusal::NoSuchDevice : platform::PortRefusal::InUse;
+  return serial::PortRefusalMessage(portName, m_pDoc->m_strPortPath, refusal);
+}
+
+std::string COVUpdateView::PortMappingsTip() {
+  std::string tip;
+  for (const std::string& name : platform::StandardPortNames()) {
+    const platform::PortMapping mapping = platform::ResolvePortName(name);
+    if (!tip.empty()) tip += "\n";
+    tip += name + " is " + (mapping.path.empty() ? std::string("no device") : mapping.path);
+  }
+  return tip;
+}
+
+void COVUpdateView::ShowPortUnavailable(const std::string& message) {
   platform::MessageBox(message, platform::Buttons::Ok);
   m_btnActivatePort->SetEnabled(false);
   m_cboPort->DeleteString(kFifthEntry);

@@ -1,5 +1,7 @@
 #include "update/dispatcher.h"
 
+#include <cstdio>
+
 #include "app/disclaimer.h"
 #include "app/update_doc.h"
 #include "platform/host.h"
@@ -12,6 +14,8 @@
 void COVUpdateDoc::RunUpdate(int mode) {
   mode &= 0xFF;
   m_nLastResult = UpdateResult::None;
+  const bool sendsFile = mode == kModeUnformatted || mode == kModeConsole || mode == kModeDevice;
+  if (sendsFile && RefusesBadFile()) return;
   if (!BeginDeviceOperation()) {
     m_nLastResult = UpdateResult::Cancelled;
     LogOutcome(*this, OutcomeText(m_nLastResult, false));
@@ -29,6 +33,17 @@ void COVUpdateDoc::RunUpdate(int mode) {
   // A worker logs its own outcome when it ends.
   if (m_nLastResult != UpdateResult::WorkerStarted) LogOutcome(*this, OutcomeText(m_nLastResult, m_bLinkLost));
   if (m_pView != nullptr) m_pView->Refresh();
+}
+
+// The frames' checksums are the tool's own, so the device cannot notice a bad
+// record: a file that fails its test is never sent, whatever the operator answers.
+bool COVUpdateDoc::RefusesBadFile() {
+  const std::optional<BadRecord> bad = FirstBadRecord();
+  if (!bad) return false;
+  char text[200];
+  std::snprintf(text, sizeof text, kMsgBadFileFormat, bad->number, bad->line);
+  Refuse(text);
+  return true;
 }
 
 bool COVUpdateDoc::BeginDeviceOperation() {

@@ -13,17 +13,17 @@ constexpr int kConsoleBlocks = 4;
 void SendConsoleFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
   session.PlanBlocks(kConsoleBlocks);
-  const bool completed = session.HasPort() &&
-                         upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), kConsoleBlocks)) &&
-                         session.WriteRestart();
-  session.Finish(completed, upload::kConsoleTexts);
+  const bool passed =
+      session.HasPort() && upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), kConsoleBlocks));
+  session.Finish(passed ? session.RestartAfterLastPass() : upload::Ending::Terminated, upload::kConsoleTexts);
 }
 
 void SendConsoleAndDeviceFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
   const int total = upload::TwoPhaseBlocks(session, kConsoleBlocks);
-  const bool completed =
-      session.HasPort() &&
-      upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), total), kConsoleBlocks);
-  session.Finish(completed, upload::kTalvexUnitTexts);
+  const upload::Ending ending =
+      session.HasPort()
+          ? upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), total), kConsoleBlocks)
+          : upload::Ending::Terminated;
+  session.Finish(ending, upload::kTalvexUnitTexts);
 }

@@ -60,32 +60,33 @@ bool WantsVerification(const COVUpdateDoc& doc) {
 }
 
 // The verification pass counts on the bar after the send pass's blocks.
-bool RunVerification(upload::UploadSession& session, upload::PassPlan plan) {
+upload::Ending RunVerification(upload::UploadSession& session, upload::PassPlan plan) {
   OVTransferCounters& counters = session.Document().m_transfer;
   counters.verificationRun = true;
   plan.blocksBefore = plan.total;
   const int restartPos = session.BlockPosition(plan.blocksBefore, 0);
   for (int i = 0; i < kRestartWaitReads; ++i) {
     session.Progress(restartPos, "Need to verify, please wait for a moment");
-    if (!session.DiscardRead()) return false;
+    if (!session.DiscardRead()) return upload::Ending::Terminated;
   }
-  if (!upload::VerificationPrelude(session)) return false;
+  if (!upload::VerificationPrelude(session)) return upload::Ending::Terminated;
   plan.verb = "Verifying";
-  counters.verificationCompleted = upload::RunPass(session, plan) && session.WriteRestart();
-  return counters.verificationCompleted;
+  counters.verificationCompleted = upload::RunPass(session, plan);
+  return counters.verificationCompleted ? session.RestartAfterLastPass() : upload::Ending::Terminated;
 }
 }  // namespace
 
 void SendDeviceFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
-  bool completed = false;
+  upload::Ending ending = upload::Ending::Terminated;
   if (session.HasPort()) {
     const upload::PassPlan plan = upload::DevicePassPlan(doc->m_pMemMap.get());
     const bool verifies = WantsVerification(*doc);
     session.PlanBlocks(verifies ? 2 * plan.total : plan.total);
-    completed = upload::RunPass(session, plan) && session.WriteRestart();
-    // A verification that does not complete leaves the device unverified: not a completed transmission.
-    if (completed && verifies) completed = RunVerification(session, plan);
+    if (upload::RunPass(session, plan)) ending = session.RestartAfterLastPass();
+    // Without its restart the device never asks to be verified. A verification
+    // that does not complete leaves the device unverified: not a completed transmission.
+    if (ending == upload::Ending::Completed && verifies) ending = RunVerification(session, plan);
   }
-  session.Finish(completed, upload::kTalvexUnitTexts);
+  session.Finish(ending, upload::kTalvexUnitTexts);
 }

@@ -11,18 +11,18 @@ void SendLowSegmentsFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
   const int blocks = upload::LowSegmentsPassBlocks(doc->m_pMemMap.get());
   session.PlanBlocks(blocks);
-  const bool completed = session.HasPort() &&
-                         upload::RunPass(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 7, blocks)) &&
-                         session.WriteRestart();
-  session.Finish(completed, upload::kTalvexUnitTexts);
+  const bool passed =
+      session.HasPort() && upload::RunPass(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 7, blocks));
+  session.Finish(passed ? session.RestartAfterLastPass() : upload::Ending::Terminated, upload::kTalvexUnitTexts);
 }
 
 void SendLowSegmentsAndDeviceFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
   const int phaseOne = upload::LowSegmentsPassBlocks(doc->m_pMemMap.get());
   const int total = upload::TwoPhaseBlocks(session, phaseOne);
-  const bool completed =
-      session.HasPort() &&
-      upload::RunTwoPhases(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 3, total), phaseOne);
-  session.Finish(completed, upload::kTalvexUnitTexts);
+  const upload::Ending ending =
+      session.HasPort()
+          ? upload::RunTwoPhases(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 3, total), phaseOne)
+          : upload::Ending::Terminated;
+  session.Finish(ending, upload::kTalvexUnitTexts);
 }

@@ -29,11 +29,12 @@ bool ProgrammingFailed(COVUpdateDoc& doc, uint8_t code) {
     platform::MessageBox(std::string(kMsgSerialSetError) + name, platform::Buttons::Ok);
     return false;
   }
-  // Any other byte is no answer the device should give; it is told, not passed over.
+  // Any other byte is no answer the device should give; it is told, not passed
+  // over, under the heading of the other invalid answers.
   char name[32];
   std::snprintf(name, sizeof name, "%02X(Invalid Response Error)", code);
   doc.m_logView.AppendLine(std::string(kLogSerialError) + name);
-  platform::MessageBox(InvalidResponse(kMsgSerialSetError, code, 1), platform::Buttons::Ok);
+  platform::MessageBox(InvalidResponse(kMsgSerialSendError, code, 1), platform::Buttons::Ok);
   return false;
 }
 

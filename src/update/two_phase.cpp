@@ -14,14 +14,15 @@ int TwoPhaseBlocks(const UploadSession& session, int phaseOneBlocks) {
   return phaseOneBlocks + DevicePassBlocks(session.Document().m_pMemMap2.get());
 }
 
-bool RunTwoPhases(UploadSession& session, const PassPlan& phaseOne, int phaseOneBlocks) {
+Ending RunTwoPhases(UploadSession& session, const PassPlan& phaseOne, int phaseOneBlocks) {
   session.PlanBlocks(phaseOne.total);
-  if (!RunPass(session, phaseOne) || !session.WriteRestart()) return false;
+  if (!RunPass(session, phaseOne) || !session.WriteRestart()) return Ending::Terminated;
   for (int i = 0; i < kReadsWhileRestarting; ++i) {
-    if (!session.DiscardRead()) return false;
+    if (!session.DiscardRead()) return Ending::Terminated;
   }
   const PassPlan phaseTwo = SecondImagePassPlan(session.Document().m_pMemMap2.get(), phaseOneBlocks, phaseOne.total);
-  return RunPass(session, phaseTwo) && session.WriteRestart();
+  if (!RunPass(session, phaseTwo)) return Ending::Terminated;
+  return session.RestartAfterLastPass();
 }
 
 }  // namespace upload

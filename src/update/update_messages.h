@@ -38,6 +38,11 @@ inline constexpr const char* kMsg128kTo64k =
 inline constexpr const char* kMsg64kTo128k =
     "You are trying to download 64k software to 128k system .\n Please check the software version !\n";
 
+// A file with a bad record, refused before the disclaimer (printf format: the
+// record's number in its list, its file line).
+inline constexpr const char* kMsgBadFileFormat =
+    "The file failed its checksum test and cannot be sent to a device.\n\nFirst bad record: %d, line %d of the file.";
+
 // Files the device could not take whole: refused before the first frame.
 inline constexpr const char* kMsgNoFileToSend = "There is no OVHex file loaded to send.";
 inline constexpr const char* kMsgNoSecondImage =

@@ -59,7 +59,9 @@ void COVUpdateDoc::RunDeviceUpdate() {
 
   if (m_bAltUpload) {
     const int lastSegment = m_bDeviceZZZ ? kLowSegmentsBeforeDeviceLast : kLowSegmentsLast;
-    if (!map.HasSegment(0)) return Refuse(kMsgNoDataForDevice);
+    // A ZZZ device takes a first image without segment 00: its pass tells each
+    // missing segment and goes on to the next.
+    if (!m_bDeviceZZZ && !map.HasSegment(0)) return Refuse(kMsgNoDataForDevice);
     if (map.m_nTopSeg > lastSegment || !map.HasSegment(map.m_nTopSeg)) return Refuse(kMsgTopSegmentOutOfReach);
     if (!m_bDeviceZZZ) {
       const int range = map.m_nTopSeg * 4096 + map.m_wTopOffset / 16 + 1;

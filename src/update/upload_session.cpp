@@ -137,6 +137,12 @@ bool UploadSession::WriteRestart() {
   return !written.disconnected && written.transferred == kRestartFrame.size();
 }
 
+Ending UploadSession::RestartAfterLastPass() {
+  if (WriteRestart()) return Ending::Completed;
+  m_counters.restartNotSent = true;
+  return Ending::RestartNotSent;
+}
+
 bool UploadSession::DiscardRead() {
   uint8_t ignored = 0;
   size_t received = 0;
@@ -181,10 +187,15 @@ void UploadSession::Box(const std::string& text) { platform::MessageBox(text, pl
 
 void UploadSession::Log(const std::string& line) { m_doc.m_logView.AppendLine(line); }
 
-void UploadSession::Finish(bool completed, const FinalTexts& texts) {
+void UploadSession::Finish(Ending ending, const FinalTexts& texts) {
+  // The firmware is in the device even when its restart could not be sent.
+  const bool completed = ending != Ending::Terminated;
   m_counters.outcome = completed ? OVTransferCounters::Outcome::Completed : OVTransferCounters::Outcome::Terminated;
   if (completed) ProgressComplete();
-  TellOperationEnd(m_doc, completed ? texts.completed : texts.terminated);
+  const char* message = ending == Ending::RestartNotSent ? kMsgRestartNotSent
+                        : completed                      ? texts.completed
+                                                         : texts.terminated;
+  TellOperationEnd(m_doc, message);
   LogOutcome(m_doc, completed ? "completed" : m_bDisconnected ? "connection lost" : "terminated");
   PurgePort();
   if (m_form != nullptr) m_form->EndProgress();

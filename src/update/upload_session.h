@@ -25,6 +25,18 @@ extern const FinalTexts kTalvexUnitTexts;
 extern const FinalTexts kConsoleTexts;
 
 inline constexpr const char* kMsgNonExistentSegment = "Non-existant Segment Error";
+// Every block is in the device but the last restart frame did not go out whole:
+// the device waits for a restart it never gets. The same for every worker.
+inline constexpr const char* kMsgRestartNotSent =
+    "Transmission completed!  The restart command could not be sent: power off and on the Talvex Unit to start the "
+    "new firmware.";
+
+// How a worker's transfer ended.
+enum class Ending {
+  Terminated,      // a pass did not complete
+  Completed,       // the last pass and its restart frame
+  RestartNotSent,  // the last pass completed; its restart frame could not be written whole
+};
 
 // How a programming wait ended: its last read, or a port that reported the device gone.
 struct WaitEnd {
@@ -73,6 +85,9 @@ class UploadSession {
   void CountProgrammed();
   // Writes the restart frame; true only when all of it went out.
   bool WriteRestart();
+  // The restart frame after the last pass completed: Completed, or
+  // RestartNotSent when it could not be written whole.
+  Ending RestartAfterLastPass();
   // One byte read and dropped, as bounded pauses between exchanges; false when the device is gone.
   bool DiscardRead();
   // Raw single-byte exchanges of the verification prelude; false when the device is gone.
@@ -89,7 +104,7 @@ class UploadSession {
   // The final box, the port purged, the progress run ended, the controls given
   // back, and m_pWorker cleared when it still names this thread: the last use
   // of the document.
-  void Finish(bool completed, const FinalTexts& texts);
+  void Finish(Ending ending, const FinalTexts& texts);
 
  private:
   // A read or write found the device gone: said once, and nothing more is sent.

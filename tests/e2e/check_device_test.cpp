@@ -88,6 +88,10 @@ TEST_F(DeviceCommand, ExitStatusFollowsTheOutcome) {
       {"serial number not programmed", {"--serial", "none", "--fail-serial", "F7"}, {"--yes", "--serial", "12345678"},
        kExitSerialFailed},
       {"override: empty number", {"--serial", "none"}, {"--yes", "--serial-optional"}, kExitOk},
+      // The typing rule does not hold a device's own number against it.
+      {"a device's own short number", {"--serial", "1234"}, {"--yes"}, kExitOk},
+      {"a device's own empty number", {"--serial", ""}, {"--yes"}, kExitOk},
+      {"a device's own short number, --serial given", {"--serial", "1234"}, {"--yes", "--serial", "12345678"}, kExitOk},
       {"64k system", {"--kind", "64k"}, {"--yes"}, kExitOk},
   };
   for (const Case& c : cases) {
@@ -97,6 +101,9 @@ TEST_F(DeviceCommand, ExitStatusFollowsTheOutcome) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const CliRun run = Device(args);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    if (c.status == kExitOk) {
+      EXPECT_EQ(run.err.find("has not had a serial number programmed"), std::string::npos) << run.err;
+    }
     sim.reset();
   }
 }

@@ -149,6 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "The loaded file has segment FE but no segment FF."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Nothing of a file that fails its checksum test reaches the device, in any
+// mode that sends one, whatever --force and --yes answer.
+TEST_F(UpdateCommand, AFileThatFailsItsChecksumTestIsNeverSent) {
+  const std::string file =
+      WriteTemp("bad-sum.hex", "{DeviceType = VOV}\n:020000040000FA\n:0100000011EF\n:00000001FF\n");
+  for (const char* mode : {"device", "console", "unformatted"}) {
+    SCOPED_TRACE(mode);
+    Start({});
+    const CliRun run = Update(file, {"--yes", "--force", "--json", "--mode", mode});
+    EXPECT_EQ(run.status, kExitRefused) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["outcome"], "refused");
+    EXPECT_NE(run.err.find("The file failed its checksum test and cannot be sent to a device.\n\n"
+                           "First bad record: 2, line 3 of the file."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Do you agree to the license agreement?"), std::string::npos) << run.err;
+    const auto report = sim->Report();
+    EXPECT_EQ(report["handshakes"], 0);
+    EXPECT_EQ(report["frames"]["received"], 0);
+    EXPECT_EQ(report["text_lines"]["valid"].get<int>() + report["text_lines"]["invalid"].get<int>(), 0);
+  }
+}
+
 TEST_F(UpdateCommand, CompletedTransferReportsItsCounts) {
   Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0"});
   const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
@@ -164,6 +187,41 @@ TEST_F(UpdateCommand, CompletedTransferReportsItsCounts) {
   EXPECT_EQ(report["transfer"]["verification_run"], false);
   EXPECT_NE(run.err.find("Transmission completed!  The Talvex Unit should now restart automatically."),
             std::string::npos);
+}
+
+// A device's own number shorter than the typing rule's 8, or empty, neither
+// stops the update nor is lost: segment FE carries the block the device gave.
+TEST_F(UpdateCommand, ADeviceWithAShortOrEmptyNumberIsUpdatedAndKeepsIt) {
+  for (const char* number : {"1234", ""}) {
+    SCOPED_TRACE(std::string("'") + number + "'");
+    Start({"--type", "VOV", "--hardware", "AA", "--firmware", "1.0", "--serial", number});
+    const CliRun run = Update(Sample("device.hex"), {"--yes", "--json"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["outcome"], "completed");
+    EXPECT_EQ(run.err.find("has not had a serial number programmed"), std::string::npos) << run.err;
+    EXPECT_EQ(sim->Report()["serial_number"], number);
+  }
+}
+
+// A ZZZ device's pass tells a missing segment 00 and goes on with the next.
+TEST_F(UpdateCommand, AZzzFileWithoutSegmentZeroIsSent) {
+  e2e::HexImage image("ZZZ");
+  image.Data(1, 0, 0x4000).End().Data(0xFF, 0, 0x10000).End();
+  Start({"--type", "ZZZ"});
+  const CliRun run = Update(WriteTemp("zzz-no-00.hex", image.Text()), {"--yes", "--force", "--json"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["outcome"], "completed");
+  EXPECT_EQ(report["worker"], "SendLowSegmentsAndDeviceFirmware");
+  const std::string missing = "Non-existant Segment Error";
+  const size_t at = run.err.find(missing);
+  EXPECT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(missing, at + 1), std::string::npos) << "told once";
+  const auto device = sim->Report();
+  std::vector<int> segments;
+  for (const auto& block : device["blocks"]) segments.push_back(block["segment"].get<int>());
+  EXPECT_EQ(segments, (std::vector<int>{1, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(device["restarts"], 2);
 }
 
 TEST_F(UpdateCommand, ADeviceThatAnswersOnlyAt9600IsFoundByTheSecondAttempt) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -41,6 +42,12 @@ class TapPort final : public testsupport::ForwardingPort {
   using ForwardingPort::ForwardingPort;
   platform::IoResult Write(const uint8_t* data, size_t n) override {
     writes.emplace_back(data, data + n);
+    static constexpr uint8_t kRestart[] = {0x00, 0x00, 0x00, 0x05, 0xFB};
+    if (n == sizeof kRestart && std::equal(data, data + n, kRestart) && ++restarts == cutRestart) {
+      // The line takes two bytes of it and no more, as a stalled adapter would.
+      const platform::IoResult partial = ForwardingPort::Write(data, 2);
+      return {partial.transferred, partial.error, partial.disconnected};
+    }
     return ForwardingPort::Write(data, n);
   }
   void Purge() override {
@@ -50,6 +57,8 @@ class TapPort final : public testsupport::ForwardingPort {
 
   std::vector<Bytes> writes;
   int purges = 0;
+  int restarts = 0;
+  int cutRestart = 0;  // the restart frame (1-based) that only goes out in part; 0: none
 };
 
 // The main form reduced to what a worker uses, recorded. Called on the worker
@@ -285,6 +294,7 @@ class UploadFixture : public ::testing::Test {
     auto tap = std::make_unique<TapPort>(std::move(opened.port));
     TapPort* port = tap.get();
     port->SetTimeouts({readTimeoutMs, 5000});
+    port->cutRestart = cutRestart;
     doc.m_hPort = std::move(tap);
     doc.m_pView = &form;
     run.range = RangeOf(worker);
@@ -360,6 +370,7 @@ class UploadFixture : public ::testing::Test {
   UploadForm form;
   // Set: the line between the worker's port and the simulator's, for faults of the line itself.
   std::function<std::unique_ptr<platform::SerialPort>(std::unique_ptr<platform::SerialPort>)> wrapLine;
+  int cutRestart = 0;  // given to the port of the next Run
 
  private:
   int m_runs = 0;

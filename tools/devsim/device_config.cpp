@@ -11,8 +11,9 @@ std::optional<std::array<std::uint8_t, 16>> serialBlockFromText(const std::strin
         block.fill(0xFF);
         return block;
     }
-    if (text.empty() || text.size() > block.size()
-        || static_cast<unsigned char>(text[0]) == 0xFF)
+    // An empty text is a device whose number is empty: a block of zeros.
+    if (text.size() > block.size()
+        || (!text.empty() && static_cast<unsigned char>(text[0]) == 0xFF))
         return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i)
         block[i] = static_cast<std::uint8_t>(text[i]);

@@ -38,7 +38,7 @@ const char kUsage[] =
     "  --firmware TEXT          firmware version, up to 3 characters (default 4L1)\n"
     "  --aux LIST               parameters, comma-separated, up to 3 characters each\n"
     "  --serial TEXT|none       serial number, up to 16 characters (default 12345678);\n"
-    "                           none sends a block of 0xFF\n"
+    "                           none sends a block of 0xFF, an empty TEXT zeros\n"
     "Timing and line:\n"
     "  --program-delay MS       time to program a block or a serial number before 0xF4\n"
     "                           (default 10)\n"

@@ -19,6 +19,11 @@ struct PortMapping {
 // begins with \\.\ for itself; the system knows its ports.
 PortMapping ResolvePortName(const std::string& name);
 
+// Whether a port name stands for a device path the operator may need to see
+// (POSIX: COM1 is /dev/ttyS0 or wherever it is mapped), or is the system's own
+// name for it (Windows).
+bool PortsAreDevicePaths();
+
 inline constexpr int kStandardPortCount = 4;
 // n for "COMn" in any case (n from 1 to 999, no leading zero), else 0.
 int ComPortNumber(const std::string& name);

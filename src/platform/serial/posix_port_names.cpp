@@ -59,6 +59,8 @@ std::vector<std::string> DevicesNamed(const std::string& prefix) {
 }
 }  // namespace
 
+bool PortsAreDevicePaths() { return true; }
+
 PortMapping ResolvePortName(const std::string& name) {
   if (!name.empty() && name[0] == '/') return {name, "path"};
   const int number = ComPortNumber(name);

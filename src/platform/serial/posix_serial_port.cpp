@@ -352,25 +352,17 @@ PortOpenResult OpenPosixSerialPort(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    switch (error) {
-      // A ttyS node without a UART behind it refuses with EIO: no such port either.
-      case ENOENT: case ENXIO: case ENODEV: case EIO: case ENOTDIR:
-        result.error = kErrorFileNotFound;
-        break;
-      case EACCES: case EPERM: case EBUSY: case EROFS:
-        result.error = kErrorAccessDenied;
-        result.reason = AccessDeniedReason(path, error);
-        break;
-      default:
-        result.error = SystemError(error);
-        break;
-    }
+    const OpenErrorMeaning meaning = MeaningOfOpenError(error);
+    result.error = meaning.error;
+    result.refusal = meaning.refusal;
+    if (result.error == kErrorAccessDenied) result.reason = AccessDeniedReason(path, error);
     return result;
   }
   // flock also excludes a second opener that runs as root, whom TIOCEXCL lets through.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     close(fd);
     result.error = kErrorAccessDenied;
+    result.refusal = PortRefusal::InUse;
     result.reason = AccessDeniedReason(path, EWOULDBLOCK);
     return result;
   }
@@ -382,11 +374,26 @@ PortOpenResult OpenPosixSerialPort(const std::string& path) {
   return result;
 }
 
+OpenErrorMeaning MeaningOfOpenError(int error) {
+  switch (error) {
+    // A ttyS node without a UART behind it refuses with EIO: no such port either.
+    case ENOENT: case ENXIO: case ENODEV: case EIO: case ENOTDIR:
+      return {kErrorFileNotFound, PortRefusal::NoSuchDevice};
+    case EBUSY:
+      return {kErrorAccessDenied, PortRefusal::InUse};
+    case EACCES: case EPERM: case EROFS:
+      return {kErrorAccessDenied, PortRefusal::PermissionDenied};
+    default:
+      return {SystemError(error), PortRefusal::None};
+  }
+}
+
 PortOpenResult OpenSerialPort(const std::string& name) {
   const PortMapping mapping = ResolvePortName(name);
   if (mapping.path.empty()) {
     PortOpenResult result;
     result.error = kErrorFileNotFound;
+    result.refusal = PortRefusal::NoSuchDevice;
     return result;
   }
   return OpenPosixSerialPort(mapping.path);

@@ -55,4 +55,12 @@ class PosixSerialPort final : public SerialPort {
 // Opens a device path as it stands (no name resolution).
 PortOpenResult OpenPosixSerialPort(const std::string& path);
 
+// What open(2)'s errno means for the operator: the system's code (2, 5 or
+// SystemError) and the refusal.
+struct OpenErrorMeaning {
+  uint32_t error;
+  PortRefusal refusal;
+};
+OpenErrorMeaning MeaningOfOpenError(int error);
+
 }  // namespace platform

@@ -68,9 +68,18 @@ class SerialPort {
   virtual void Close() = 0;
 };
 
+// Why an open was refused, as the operator can act on it.
+enum class PortRefusal {
+  None,
+  NoSuchDevice,      // with error 2
+  InUse,             // with error 5: another opener holds the port
+  PermissionDenied,  // with error 5: this user may not open the device
+};
+
 struct PortOpenResult {
   std::unique_ptr<SerialPort> port;  // empty unless error is 0
   uint32_t error = 0;
+  PortRefusal refusal = PortRefusal::None;  // set with errors 2 and 5
   std::string devicePath;  // the device that was tried ("" when the name maps to none)
   std::string reason;      // for access denied: why, in words for the log
   // The driver's refusal of low-latency mode (0 when it took it); the port works without it.

@@ -11,6 +11,8 @@ namespace {
 const char kDevicePrefix[] = "\\\\.\\";
 }
 
+bool PortsAreDevicePaths() { return false; }
+
 PortMapping ResolvePortName(const std::string& name) {
   if (name.rfind(kDevicePrefix, 0) == 0 && name.size() > 4) return {name, "path"};
   const int number = ComPortNumber(name);

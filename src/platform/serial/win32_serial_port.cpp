@@ -223,6 +223,7 @@ PortOpenResult OpenSerialPort(const std::string& name) {
   result.devicePath = mapping.path;
   if (mapping.path.empty()) {
     result.error = kErrorFileNotFound;
+    result.refusal = PortRefusal::NoSuchDevice;
     return result;
   }
   // No sharing: a port already open elsewhere refuses with access denied.
@@ -232,10 +233,12 @@ PortOpenResult OpenSerialPort(const std::string& name) {
     switch (code) {
       case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME:
         result.error = kErrorFileNotFound;
+        result.refusal = PortRefusal::NoSuchDevice;
         break;
       // Some systems say a port in use is shared by another, rather than denied.
       case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION:
         result.error = kErrorAccessDenied;
+        result.refusal = PortRefusal::InUse;
         result.reason = InUseReason(name);
         break;
       default:
@@ -248,6 +251,7 @@ PortOpenResult OpenSerialPort(const std::string& name) {
   if (claim == nullptr) {
     CloseHandle(handle);
     result.error = kErrorAccessDenied;
+    result.refusal = PortRefusal::InUse;
     result.reason = InUseReason(name);
     return result;
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "firmware/info_block.h"
+
 namespace {
 
 struct Recorder : OVLoadListener {
@@ -54,6 +56,44 @@ TEST(HexFile, ReadsANumberedDoublyLinkedListUpToTheFirstEndOfFile) {
   EXPECT_EQ(second->GetRecord()->m_strData, "33");
   EXPECT_EQ(second->GetNext()->m_nIndex, 2);
   EXPECT_EQ(second->GetNext()->m_pPrev, second.get());
+}
+
+// Each record knows the file line its ':' is on: after a header of several
+// lines, across blank lines, CRLF ends, a line with two records, and across
+// the 4096-byte buffer's refills.
+TEST(HexFile, RecordsKnowTheFileLineTheyStartOn) {
+  std::string text = "{DeviceType = VOV}\n{FirmwareVersion = 4L1}\r\n\n";
+  std::vector<int32_t> expected;
+  int line = 4;
+  text += ":0100000011EE\r\n";
+  expected.push_back(line++);
+  text += "\n\n";
+  line += 2;
+  text += ":0100010022DC:0100020033CA\n";  // two records on one line
+  expected.push_back(line);
+  expected.push_back(line++);
+  for (int i = 0; i < 400; ++i) {  // about 6000 characters: past the first refill
+    text += ":0100000011EE\n";
+    expected.push_back(line++);
+  }
+  text += ":00000001FF\n";
+  expected.push_back(line++);
+  // A second list goes on counting.
+  text += "\n:0100000033CC\n:00000001FF\n";
+  const std::vector<int32_t> expectedSecond = {line + 1, line + 2};
+
+  OVMemorySource source(text);
+  OVArchive ar(source);
+  ReadInfoHeader(ar);  // as the load does: the reader is put back at the first ':'
+  const auto lines = [](const OVHexFile* first) {
+    std::vector<int32_t> found;
+    for (const OVHexFile* node = first; node != nullptr; node = node->GetNext()) found.push_back(node->m_nLine);
+    return found;
+  };
+  const auto first = ReadList(ar);
+  EXPECT_EQ(lines(first.get()), expected);
+  const auto second = ReadList(ar);
+  EXPECT_EQ(lines(second.get()), expectedSecond);
 }
 
 TEST(HexFile, FindRecordWalksBothWaysAndGetRecordTextFormats) {

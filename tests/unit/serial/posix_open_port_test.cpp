@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/serial/posix_serial_port.h"
 #include "serial_test_support.h"
 #include "support/pty.h"
 
@@ -110,6 +111,8 @@ TEST_F(OpenPortTest, SecondOpenOfTheSamePortIsDeniedWithAReason) {
   EXPECT_FALSE(second.settings);
   EXPECT_EQ(second.accessDeniedReason,
             "Access to " + pty.slavePath() + " was denied: another program holds the port open for its exclusive use.");
+  EXPECT_EQ(second.refusal, platform::PortRefusal::InUse);
+  EXPECT_EQ(second.devicePath, pty.slavePath());
 }
 
 TEST_F(OpenPortTest, ClosingReleasesThePortForTheNextOpen) {
@@ -139,6 +142,7 @@ TEST(OpenPortFailures, MissingDevicesAndUnknownNamesAreNotFound) {
   for (const char* name : {"/dev/talvex-no-such-port", "User Defined", "Unavailable", "COM9"}) {
     serial::OpenedPort opened = serial::OpenPort(OVLineSettings{}, name);
     EXPECT_EQ(opened.error, platform::kErrorFileNotFound) << name;
+    EXPECT_EQ(opened.refusal, platform::PortRefusal::NoSuchDevice) << name;
     EXPECT_FALSE(opened.port) << name;
     EXPECT_FALSE(opened.settings) << name;
   }
@@ -152,6 +156,57 @@ TEST(OpenPortFailures, ADeviceThatIsNoTerminalIsRefusedWithAnOkBoxText) {
   EXPECT_EQ(serial::OpenFailureMessage(opened.error, OVLineSettings{}),
             "The selected serial port could not be set up.  \n\nThe selected device is not a serial port.\n\n"
             "Error code: 1025");
+}
+
+// What the system said, as the operator can act on it: no device, in use, or
+// not allowed; any other error keeps its own code and is told as a setup failure.
+TEST(OpenPortFailures, EachOpenErrorHasItsCodeAndRefusal) {
+  using platform::PortRefusal;
+  const struct {
+    int error;
+    uint32_t code;
+    PortRefusal refusal;
+  } cases[] = {
+      {ENOENT, platform::kErrorFileNotFound, PortRefusal::NoSuchDevice},
+      {ENXIO, platform::kErrorFileNotFound, PortRefusal::NoSuchDevice},
+      {ENODEV, platform::kErrorFileNotFound, PortRefusal::NoSuchDevice},
+      {EIO, platform::kErrorFileNotFound, PortRefusal::NoSuchDevice},
+      {ENOTDIR, platform::kErrorFileNotFound, PortRefusal::NoSuchDevice},
+      {EBUSY, platform::kErrorAccessDenied, PortRefusal::InUse},
+      {EACCES, platform::kErrorAccessDenied, PortRefusal::PermissionDenied},
+      {EPERM, platform::kErrorAccessDenied, PortRefusal::PermissionDenied},
+      {EROFS, platform::kErrorAccessDenied, PortRefusal::PermissionDenied},
+      {EMFILE, platform::SystemError(EMFILE), PortRefusal::None},
+  };
+  for (const auto& c : cases) {
+    const platform::OpenErrorMeaning meaning = platform::MeaningOfOpenError(c.error);
+    EXPECT_EQ(meaning.error, c.code) << c.error;
+    EXPECT_EQ(meaning.refusal, c.refusal) << c.error;
+  }
+}
+
+TEST(OpenPortFailures, TheRefusalBoxNamesThePortItsPathAndTheCause) {
+  using platform::PortRefusal;
+  const struct {
+    const char* name;
+    const char* path;
+    PortRefusal refusal;
+    const char* text;
+  } cases[] = {
+      {"COM1", "/dev/ttyS0", PortRefusal::InUse,
+       "Unable to open the serial port COM1 (/dev/ttyS0).\n\nThe port is in use by another program.  Close that "
+       "program and try again."},
+      {"COM2", "/dev/ttyUSB0", PortRefusal::PermissionDenied,
+       "Unable to open the serial port COM2 (/dev/ttyUSB0).\n\nPermission to use the port was denied.  Add your user "
+       "to the dialout group (sudo adduser $USER dialout), then log out and in again."},
+      {"/dev/ttyUSB0", "/dev/ttyUSB0", PortRefusal::NoSuchDevice,
+       "Unable to open the serial port /dev/ttyUSB0.\n\nThere is no such device.  Check that the adapter is plugged "
+       "in and that the port exists."},
+      {"User Defined", "", PortRefusal::NoSuchDevice,
+       "Unable to open the serial port User Defined.\n\nThere is no such device.  Check that the adapter is plugged "
+       "in and that the port exists."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(serial::PortRefusalMessage(c.name, c.path, c.refusal), c.text) << c.name;
 }
 
 TEST(BaudRateForIndex, IsThreeHundredTimesAPowerOfTwo) {

@@ -17,9 +17,11 @@ constexpr const char* kMsgActivate =
     " Activate Override 02: Advanced Control Functions Available?\n\n WARNING: Do not use unless necessary!";
 constexpr const char* kMsgCancelled = "Override 02 Cancelled: Advanced Control Functions Disabled";
 constexpr const char* kMsgWillBeLost = "User-defined Com port override settings will be lost!";
-constexpr const char* kMsgPortNotFound =
-    "Access to the selected serial port was denied by Windows.  \n\nThe serial port driver does not have an entry for "
-    "this port.  \nPlease check the system properties and ensure that this port exists.";
+// Ports here are device paths: the box names the port, its path and the cause.
+std::string NoSuchDevice(const std::string& port) {
+  return "Unable to open the serial port " + port +
+         ".\n\nThere is no such device.  Check that the adapter is plugged in and that the port exists.";
+}
 constexpr int kAdvancedButtons[] = {IDC_UPDATE_CONSOLE, IDC_UPDATE_MATRIX, IDC_SEND_UNFORMATTED,
                                     IDC_VIEW_MEMORY,    IDC_VIEW_RECORDS,  IDC_ADVANCED};
 const std::vector<std::string> kComPorts = {"COM1", "COM2", "COM3", "COM4"};
@@ -152,8 +154,8 @@ TEST_F(AdvancedTest, TheDialogShowsTheRecordAndValidatesTheIrq) {
     Press(dlg, platform::kIdCancel);
   });
 
-  // The port is opened by its selector name: "User Defined" names no port.
-  host.ExpectMessageBox(kMsgPortNotFound);
+  // The port is opened by its selector name: "User Defined" names no port, and no path.
+  host.ExpectMessageBox(NoSuchDevice("User Defined"));
   Click(IDC_ACTIVATE_PORT);
   EXPECT_FALSE(view->m_bPortActive);
 }
@@ -320,7 +322,7 @@ TEST_F(AdvancedTest, AWheeledPortIsTheOneActivatePortOpens) {
   // The list stays closed: the selection changes without a close-up.
   view->m_cboPort->UserSelect(1);
   EXPECT_EQ(view->m_nPortIndex, 1);
-  host.ExpectMessageBox(kMsgPortNotFound);
+  host.ExpectMessageBox(NoSuchDevice("COM2 (" + std::string(getenv("XDG_CONFIG_HOME")) + "/no-such-tty)"));
   Click(IDC_ACTIVATE_PORT);
   EXPECT_FALSE(view->m_bPortActive);
   EXPECT_EQ(view->m_cboPort->GetWindowText(), "Unavailable");

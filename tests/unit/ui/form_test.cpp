@@ -142,7 +142,8 @@ TEST_F(ProgramTest, NoLoadOfAnyKindWhileAWorkerRuns) {
 TEST_F(ProgramTest, ToolTipsFollowCommand32774OnTheFormAndTheToolbar) {
   EXPECT_EQ(view->ToolTipText(IDC_ACTIVATE_PORT), "Test and connect to/disconnect from the selected Comm port");
   EXPECT_EQ(view->ToolTipText(IDC_UPDATE_MATRIX), "Upload a TalvexUpdate Hex file to a Talvex Unit");
-  for (int id : {IDC_PORT, IDC_STATUS, IDC_PROGRESS, IDC_FILE_NAME, IDC_CHECK_DEVICE, platform::kIdStatic})
+  // The port selector's tip, the device behind each port, is the port tests'.
+  for (int id : {IDC_STATUS, IDC_PROGRESS, IDC_FILE_NAME, IDC_CHECK_DEVICE, platform::kIdStatic})
     EXPECT_EQ(view->ToolTipText(id), std::nullopt) << id;
   EXPECT_EQ(frame->CommandToolTip(ID_FILE_OPEN), "Open");
   EXPECT_TRUE(frame->ToolBarTipsEnabled());
@@ -151,6 +152,7 @@ TEST_F(ProgramTest, ToolTipsFollowCommand32774OnTheFormAndTheToolbar) {
   frame->ExecuteCommand(ID_ENABLE_TOOLTIPS);
   EXPECT_EQ(doc->m_bToolTips, 0);
   EXPECT_EQ(view->ToolTipText(IDC_ACTIVATE_PORT), std::nullopt);
+  EXPECT_EQ(view->ToolTipText(IDC_PORT), std::nullopt);
   EXPECT_FALSE(frame->ToolBarTipsEnabled());
   EXPECT_FALSE(frame->QueryCommand(ID_ENABLE_TOOLTIPS).checked);
   ASSERT_TRUE(Load("device.hex"));  // the next initial update keeps them off

@@ -19,11 +19,13 @@ using uitest::PortTest;
 
 namespace {
 
-constexpr const char* kMsgPortNotFound =
-    "Access to the selected serial port was denied by Windows.  \n\nThe serial port driver does not have an entry for "
-    "this port.  \nPlease check the system properties and ensure that this port exists.";
-constexpr const char* kMsgPortInUse =
-    "Access to the selected serial port was denied by Windows.  \n\nThe port may be in use by another device.";
+// Ports here are device paths: the box names the port, the path it maps to and the cause.
+std::string Refused(const std::string& port, const std::string& path, const char* reason) {
+  return "Unable to open the serial port " + port + " (" + path + ").\n\n" + reason;
+}
+constexpr const char* kInUse = "The port is in use by another program.  Close that program and try again.";
+constexpr const char* kNoSuchDevice =
+    "There is no such device.  Check that the adapter is plugged in and that the port exists.";
 
 
 TEST_F(PortTest, TheStartNamesEveryPortMappedElsewhere) {
@@ -133,7 +135,7 @@ TEST_F(PortTest, APortHeldByAnotherOpenerIsInUseUntilTheSelectorIsOpenedAndClose
   platform::PortOpenResult other = platform::OpenSerialPort(slavePath);
   ASSERT_EQ(other.error, 0u);
 
-  host.ExpectMessageBox(kMsgPortInUse);
+  host.ExpectMessageBox(Refused("COM1", slavePath, kInUse));
   Click(IDC_ACTIVATE_PORT);
   ExpectUnavailable();
   ASSERT_EQ(host.Boxes().size(), 1u);
@@ -157,10 +159,20 @@ TEST_F(PortTest, APortHeldByAnotherOpenerIsInUseUntilTheSelectorIsOpenedAndClose
 
 TEST_F(PortTest, AMissingDeviceHasNoEntryAndLeavesThePortUnavailable) {
   ChoosePort(1);
-  host.ExpectMessageBox(kMsgPortNotFound);
+  host.ExpectMessageBox(Refused("COM2", std::string(getenv("XDG_CONFIG_HOME")) + "/no-such-tty", kNoSuchDevice));
   Click(IDC_ACTIVATE_PORT);
   ExpectUnavailable();
   EXPECT_TRUE(LogSinceStart().empty());
+}
+
+// The selector's tip tells which device is behind each name, as mapped now.
+TEST_F(PortTest, TheSelectorsTipNamesThePathBehindEachPort) {
+  EXPECT_EQ(view->ToolTipText(IDC_PORT), "COM1 is " + slavePath + "\nCOM2 is " +
+                                             std::string(getenv("XDG_CONFIG_HOME")) +
+                                             "/no-such-tty\nCOM3 is /dev/null\nCOM4 is /dev/ttyS3");
+  setenv("TALVEXUPDATE_COM4", "/dev/ttyUSB7", 1);
+  EXPECT_NE(view->ToolTipText(IDC_PORT)->find("\nCOM4 is /dev/ttyUSB7"), std::string::npos);
+  unsetenv("TALVEXUPDATE_COM4");
 }
 
 TEST_F(PortTest, APortThatCannotBeSetUpIsToldInAnOkBoxAndStaysInactive) {

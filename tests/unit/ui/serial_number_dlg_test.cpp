@@ -132,6 +132,60 @@ TEST_F(SerialNumberDlgTest, ADevicesOwnNumberOfSixteenCharactersIsShownAndKeptWh
   EXPECT_EQ(doc.m_nDeviceInfoSum, 0);
 }
 
+// The 8-to-12 rule is the typing's: a device's own number, short or empty, is
+// taken as it is, to be read or updated, and its block goes back unchanged.
+TEST_F(SerialNumberDlgTest, ADevicesOwnShortOrEmptyNumberCanBeConfirmed) {
+  ASSERT_TRUE(doc.OnOpenDocument(Sample("device.hex")));
+  struct Case {
+    const char* number;
+    uint8_t mode;
+    bool optional;
+  };
+  const Case cases[] = {{"1234", 0xFB, false}, {"", 0xFB, false}, {"1234567", 0xFA, false}, {"", 0xFA, false},
+                        {"1234", 0xFA, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.number + "' mode " + std::to_string(c.mode) + (c.optional ? " override" : ""));
+    SetDevice("VOV", "AA", "000", "");
+    std::memset(doc.m_DeviceInfo, 0, sizeof doc.m_DeviceInfo);
+    std::memcpy(doc.m_DeviceInfo, c.number, std::strlen(c.number));
+    doc.m_DeviceInfo[12] = 'k';  // after the number's end: the device's own byte
+    uint8_t before[16];
+    std::memcpy(before, doc.m_DeviceInfo, sizeof before);
+    doc.m_nModeByte = c.mode;
+    doc.m_bSerialOptional = c.optional ? 1 : 0;
+    const int result = Run([&c](SerialNumberDlg& dlg) {
+      EXPECT_EQ(Text(dlg, IDC_SERIAL_NUMBER), c.number);
+      EXPECT_TRUE(Enabled(dlg, platform::kIdOk));
+      EXPECT_EQ(dlg.GetFocus(), dlg.GetDlgItem(platform::kIdOk));
+      EXPECT_EQ(Enabled(dlg, IDC_SERIAL_NUMBER), c.optional);
+      dlg.m_btnOK->UserClick();
+    });
+    EXPECT_EQ(result, platform::kIdOk);
+    EXPECT_EQ(0, std::memcmp(doc.m_DeviceInfo, before, sizeof before));
+  }
+}
+
+// With Override 01 during an update the device's number may be edited; what
+// is typed follows the rule and replaces the block.
+TEST_F(SerialNumberDlgTest, AnEditedShortNumberFollowsTheTypingRule) {
+  ASSERT_TRUE(doc.OnOpenDocument(Sample("device.hex")));
+  SetDevice("VOV", "AA", "000", "1234");
+  doc.m_DeviceInfo[12] = 'k';
+  doc.m_nModeByte = 0xFA;
+  doc.m_bSerialOptional = 1;
+  const int result = Run([](SerialNumberDlg& dlg) {
+    EXPECT_TRUE(Enabled(dlg, platform::kIdOk));
+    dlg.m_editSerialNumber->UserSetText("12345");
+    EXPECT_FALSE(Enabled(dlg, platform::kIdOk));
+    dlg.m_editSerialNumber->UserSetText("12345678");
+    EXPECT_TRUE(Enabled(dlg, platform::kIdOk));
+    dlg.m_btnOK->UserClick();
+  });
+  EXPECT_EQ(result, platform::kIdOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(doc.m_DeviceInfo)), "12345678");
+  EXPECT_EQ(doc.m_DeviceInfo[12], 0);
+}
+
 TEST_F(SerialNumberDlgTest, WithOverride01AnEmptyNumberIsAccepted) {
   SetDevice("VOV", "A1", "123", "");
   std::memcpy(doc.m_DeviceInfo + 1, "BCDEFGHIJKLMNOP", 15);

@@ -2,6 +2,7 @@
 // Device Information (mode 4).
 #include "app/disclaimer.h"
 #include "device_fixture.h"
+#include "support/temp_files.h"
 #include "update/dispatcher.h"
 
 namespace devicetest {
@@ -199,6 +200,48 @@ TEST_F(DeviceTest, TwoDevicesInARowShareNothing) {
   EXPECT_EQ(doc.m_bDeviceAccepted, 0);
   EXPECT_STREQ(doc.m_szDevType, "?");
   EXPECT_EQ(doc.m_nDeviceLead, 0);
+}
+
+// The frames carry the tool's own checksums, so the device cannot notice a bad
+// record: every mode that sends the file refuses it before the disclaimer,
+// naming the first bad record as its list numbers it and the line it is on.
+TEST_F(DeviceTest, AFileWithABadRecordIsRefusedBeforeTheDisclaimer) {
+  struct File {
+    const char* name;
+    std::string text;
+    const char* where;
+  };
+  const File files[] = {
+      {"primary", "{DeviceType = VOV}\n:020000040000FA\n:0100000011EE\n:0100010022DD\n:00000001FF\n", "3, line 4"},
+      // The second list numbers from 1; a bad record in the primary comes first.
+      {"second image",
+       "{DeviceType = VJV}\r\n:0100000011EE\r\n:00000001FF\r\n\r\n:0100000033CC\r\n:0100010022DD\r\n:00000001FF\r\n",
+       "2, line 6"},
+      {"both", "{DeviceType = VJV}\n:0100000011EF\n:00000001FF\n:0100000033CD\n:00000001FF\n", "1, line 2"},
+  };
+  for (const File& file : files) {
+    ASSERT_TRUE(doc.OnOpenDocument(testsupport::WriteTemp("bad-record.hex", file.text))) << file.name;
+    for (const int mode : {kModeUnformatted, kModeConsole, kModeDevice}) {
+      SCOPED_TRACE(std::string(file.name) + " mode " + std::to_string(mode));
+      host.ClearBoxes();
+      form.on.clear();
+      host.ExpectMessageBox(std::string("The file failed its checksum test and cannot be sent to a device.\n\n"
+                                        "First bad record: ") + file.where + " of the file.");
+      doc.RunUpdate(mode);
+      EXPECT_EQ(doc.m_nLastResult, UpdateResult::Refused);
+      EXPECT_TRUE(port->writes.empty());
+      ASSERT_EQ(host.Boxes().size(), 1u);
+      EXPECT_EQ(host.Boxes()[0].request.buttons, platform::Buttons::Ok);
+      EXPECT_EQ(host.Boxes()[0].request.icon, platform::Icon::Warning);
+      for (const char* control : {"update", "file", "load", "activate", "check"}) EXPECT_TRUE(form.on[control]) << control;
+    }
+  }
+  // Check Device Information sends no file: it asks its questions as ever.
+  host.ClearBoxes();
+  host.ExpectMessageBox(kDisclaimerQuestion, platform::Answer::No);
+  host.ExpectMessageBox(kCancelled);
+  doc.RunUpdate(kModeDeviceInformation);
+  EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
 }
 
 }  // namespace

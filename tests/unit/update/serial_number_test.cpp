@@ -36,7 +36,7 @@ TEST_F(DeviceTest, EveryAnswerToTheSerialNumberHasItsBoxAndLogLine) {
        "SN Error -- F7(Programming Error)", false},
       {{0xFA, 0xF8}, "Error Setting Serial Number:\n\nError Code: F8(Block Checking Error)",
        "SN Error -- F8(Block Checking Error)", false},
-      {{0xFA, 0xF9}, "Error Setting Serial Number:\n\nError Code: F9:1(Invalid Response Error)",
+      {{0xFA, 0xF9}, "Error Sending Serial Number:\n\nError Code: F9:1(Invalid Response Error)",
        "SN Error -- F9(Invalid Response Error)", false},
       {{0xFE}, "Error Sending Serial Number:\n\nError Code: FE(Bad Checksum Error)", "SN Error -- FE(Bad Checksum Error)",
        true},
