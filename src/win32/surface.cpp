@@ -186,7 +186,8 @@ bool WindowSurface::PreTranslate(MSG& msg) {
   if (m_bDetached || m_hwnd == nullptr) return false;
   const bool plain = (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
   if (msg.message == WM_KEYDOWN && plain && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
-    HWND focus = GetFocus();
+    // The key goes to the focused control: the message's own window.
+    HWND focus = msg.hwnd;
     const auto code = focus != nullptr ? SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) : 0;
     // A dropped list, or an edit that takes Enter itself.
     if ((code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0 &&
@@ -198,8 +199,12 @@ bool WindowSurface::PreTranslate(MSG& msg) {
       if (!m_bChild) m_window.UserClose();
       return true;
     }
-    // A focused push button takes its own Enter (the dialog manager clicks it).
-    if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) return PressEnter();
+    // A focused push button takes its own Enter.
+    if (auto* button = dynamic_cast<platform::PushButton*>(ControlOf(focus))) {
+      button->UserClick();
+      return true;
+    }
+    return PressEnter();
   }
   return IsDialogMessageW(m_hwnd, &msg) != FALSE;
 }
