@@ -135,6 +135,12 @@ void WindowSurface::ApplyFocus() {
   if (hwnd == nullptr || m_hwnd == nullptr) return;
   // As the dialog manager moves it: the default button's frame follows, and an edit's text is selected.
   SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
+  if (focus->Kind() == ControlKind::Edit && focus->HasStyle(platform::style::kMultiline)) {
+    // But a multi-line edit (the log) keeps its caret at the end of its text, in view.
+    const int end = GetWindowTextLengthW(hwnd);
+    SendMessageW(hwnd, EM_SETSEL, end, end);
+    SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+  }
 }
 
 void WindowSurface::OnControlChanged(Control& control, ControlChange change) {
