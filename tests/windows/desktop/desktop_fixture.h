@@ -141,15 +141,17 @@ class DesktopTest : public ::testing::Test {
   bool Load(const std::string& sample) const { return app->OpenDocumentFile(Sample(sample)); }
   std::string Title() const { return TextOf(frameView->Hwnd()); }
 
-  // A key pressed on a window, with Ctrl held or not, through the program's loop.
-  void Key(HWND target, WPARAM vk, bool ctrl = false) {
+  // A key pressed on a window, with the modifiers held or not, through the program's loop.
+  void Key(HWND target, WPARAM vk, bool ctrl = false, bool alt = false, bool shift = false) {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     BYTE saved[256];
     std::copy(std::begin(keys), std::end(keys), std::begin(saved));
     keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_MENU] = alt ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
     SetKeyboardState(keys);
-    MSG msg{target, WM_KEYDOWN, vk, 1, static_cast<DWORD>(GetMessageTime()), {}};
+    MSG msg{target, alt && !ctrl ? static_cast<UINT>(WM_SYSKEYDOWN) : static_cast<UINT>(WM_KEYDOWN), vk, 1, static_cast<DWORD>(GetMessageTime()), {}};
     if (!host->PreTranslate(msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);

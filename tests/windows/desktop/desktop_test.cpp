@@ -83,6 +83,17 @@ TEST_F(DesktopTest, AcceleratorsFireTheirCommandsFromAnyControlOfTheFrame) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// Override 02's keys, from the form: its question, then the hidden buttons show.
+TEST_F(DesktopTest, OverrideKeysAskAndShowTheAdvancedButtons) {
+  answers = {IDYES};
+  Key(Control(IDC_LOAD_HEX), 'A', true, true, true);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            " Activate Override 02: Advanced Control Functions Available?\n\n WARNING: Do not use unless necessary!");
+  EXPECT_EQ(boxes[0].buttons, (std::vector<int>{IDYES, IDNO}));
+  for (int id : {IDC_VIEW_RECORDS, IDC_VIEW_MEMORY, IDC_ADVANCED}) EXPECT_TRUE(IsWindowVisible(Control(id))) << id;
+}
+
 TEST_F(DesktopTest, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
   // The default button is Load Hex File: its file dialog is cancelled.
   SetFocus(Control(IDC_PORT));
@@ -95,6 +106,43 @@ TEST_F(DesktopTest, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
   Key(Control(IDC_TEST_HEX), VK_RETURN);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kMsgNoFileToTest);
+}
+
+// The test of a file runs on the UI thread: a click on Cancel gets through, Ctrl+N waits.
+TEST_F(DesktopTest, CancelWorksDuringALongOperationAndOtherInputIsHeldBack) {
+  ASSERT_TRUE(Load("device.hex"));
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  // Waiting in the queue until the run pumps it.
+  PostMessageW(Control(IDC_LOAD_HEX), WM_KEYDOWN, 'N', 1);
+  PostMessageW(Control(IDC_CANCEL), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(Control(IDC_CANCEL), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessageW(Control(IDC_TEST_HEX), BM_CLICK, 0, 0);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, kMsgTestCancelled);
+  EXPECT_EQ(boxes[1].text, kMsgTestFailed);
+  EXPECT_TRUE(view->m_bCancel);
+  EXPECT_FALSE(IsWindowEnabled(Control(IDC_CANCEL)));
+  EXPECT_EQ(Title(), "device.hex - TalvexUpdate V.2.2a");  // Ctrl+N was held back
+  EXPECT_FALSE(host->IsHoldingInput());
+  Key(Control(IDC_LOAD_HEX), 'N', true);  // once the run is over, input flows again
+  EXPECT_EQ(Title(), "Untitled - TalvexUpdate V.2.2a");
+}
+
+// Exit would free what a running transfer uses: the close box is refused with a word why.
+TEST_F(DesktopTest, TheCloseBoxIsRefusedWhileATransferRuns) {
+  int worker = 0;
+  doc->m_pWorker = reinterpret_cast<platform::WorkerThread*>(&worker);
+  SendMessageW(frameView->Hwnd(), WM_CLOSE, 0, 0);
+  doc->m_pWorker = nullptr;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "A transfer to the device is still running.  \n\nPress Cancel and wait for it to end before you exit.");
+  EXPECT_TRUE(IsWindowVisible(frameView->Hwnd()));
 }
 
 // The file dialog, in the folder last used, opens a path in any script; the title shows its name.
