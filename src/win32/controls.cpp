@@ -29,6 +29,13 @@ class SyncScope {
 // that its arrows always report +1 up and -1 down; the model keeps the real one.
 constexpr int kUpDownMiddle = 0x4000;
 
+// A multi-line edit (the log) keeps its caret where the program put it when it
+// takes the focus: the dialog manager would select its whole text.
+LRESULT CALLBACK KeepSelection(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+  return message == WM_GETDLGCODE ? result & ~static_cast<LRESULT>(DLGC_HASSETSEL) : result;
+}
+
 std::string TextOf(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -210,6 +217,8 @@ void PrepareControl(Control& control, HWND hwnd) {
   if (control.Kind() == ControlKind::UpDown) {
     SendMessageW(hwnd, UDM_SETRANGE32, 0, 2 * kUpDownMiddle);
     SendMessageW(hwnd, UDM_SETPOS32, 0, kUpDownMiddle);
+  } else if (control.Kind() == ControlKind::Edit && control.HasStyle(platform::style::kMultiline)) {
+    SetWindowSubclass(hwnd, &KeepSelection, 1, 0);
   } else if (control.Kind() == ControlKind::Icon) {
     SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(ProgramIcon(GetSystemMetrics(SM_CXICON))), 0);
   }

@@ -12,6 +12,8 @@
 
 #include "app/doc_messages.h"
 #include "desktop_fixture.h"
+
+#include <shlobj.h>
 #include "ui/log_window.h"
 #include "ui/serial_number_dlg.h"
 
@@ -143,6 +145,25 @@ TEST_F(DesktopTest, TheCloseBoxIsRefusedWhileATransferRuns) {
   EXPECT_EQ(boxes[0].text,
             "A transfer to the device is still running.  \n\nPress Cancel and wait for it to end before you exit.");
   EXPECT_TRUE(IsWindowVisible(frameView->Hwnd()));
+}
+
+// Files dropped on the window, as the shell hands them over: the first opens.
+TEST_F(DesktopTest, FilesDroppedOnTheWindowOpenTheFirst) {
+  std::wstring names;
+  for (const char* sample : {"console.hex", "device.hex"}) {
+    names += win32::Wide(Sample(sample));
+    names.push_back(L'\0');
+  }
+  names.push_back(L'\0');
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  EXPECT_NE(GetWindowLongPtrW(frameView->Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  SendMessageW(frameView->Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);  // the window frees it
+  EXPECT_EQ(Title(), "console.hex - TalvexUpdate V.2.2a");
 }
 
 // The file dialog, in the folder last used, opens a path in any script; the title shows its name.
