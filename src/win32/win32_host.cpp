@@ -181,10 +181,9 @@ void Win32Host::CallOnUiThread(const std::function<void()>& fn) {
 
 bool Win32Host::Blocks(const MSG& msg) const {
   if (m_nHolds == 0 || !IsInput(msg.message)) return false;
-  const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
-  HWND target = key ? GetFocus() : msg.hwnd;
-  WindowSurface* surface = WindowSurface::FromHwnd(target);
-  const platform::Control* control = surface != nullptr ? surface->ControlOf(target) : nullptr;
+  // A key goes to the focused control, a click to the control under the pointer: the message's window.
+  WindowSurface* surface = WindowSurface::FromHwnd(msg.hwnd);
+  const platform::Control* control = surface != nullptr ? surface->ControlOf(msg.hwnd) : nullptr;
   return control == nullptr || !control->WorksDuringLongOperation() || !control->IsEnabled();
 }
 
