@@ -194,19 +194,22 @@ bool WindowSurface::PreTranslate(MSG& msg) {
   if (msg.message == WM_KEYDOWN && plain && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
     // The key goes to the focused control: the message's own window.
     HWND focus = msg.hwnd;
-    const auto code = focus != nullptr ? SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) : 0;
-    // A dropped list, or an edit that takes Enter itself.
-    if ((code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0 &&
-        !(msg.wParam == VK_RETURN && ControlOf(focus) != nullptr && ControlOf(focus)->Kind() == ControlKind::Edit &&
-          !ControlOf(focus)->HasStyle(platform::style::kWantReturn)))
-      return false;
+    Control* control = ControlOf(focus);
     if (msg.wParam == VK_ESCAPE) {
-      // Escape is the close box of a dialog; the form in the frame has none.
+      // A dropped list closes first; otherwise Escape is the close box of a dialog (the form in the frame has none).
+      if (control != nullptr && control->Kind() == ControlKind::ComboBox &&
+          SendMessageW(ControlHwnd(*control), CB_GETDROPPEDSTATE, 0, 0) != FALSE)
+        return false;
       if (!m_bChild) m_window.UserClose();
       return true;
     }
+    // A dropped list, or an edit that takes Enter itself.
+    const auto code = SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    const bool editWithoutReturn = control != nullptr && control->Kind() == ControlKind::Edit &&
+                                   !control->HasStyle(platform::style::kWantReturn);
+    if ((code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0 && !editWithoutReturn) return false;
     // A focused push button takes its own Enter.
-    if (auto* button = dynamic_cast<platform::PushButton*>(ControlOf(focus))) {
+    if (auto* button = dynamic_cast<platform::PushButton*>(control)) {
       button->UserClick();
       return true;
     }

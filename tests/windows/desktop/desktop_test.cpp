@@ -270,7 +270,7 @@ TEST_F(DesktopTest, EscapeClosesADialogAndTheAboutBoxEndsWithOk) {
   EXPECT_TRUE(IsWindowEnabled(frameView->Hwnd()));  // the owner is back
 }
 
-TEST_F(DesktopTest, TheLogWindowShowsTheModelsTextAtTheEnd) {
+TEST_F(DesktopTest, TheLogWindowShowsAndEscapeHidesIt) {
   EXPECT_TRUE(frame->ExecuteCommand(ID_VIEW_STATUS_LOG));
   Process();
   platform::Window* log = frame->GetLogWindow();
@@ -279,6 +279,14 @@ TEST_F(DesktopTest, TheLogWindowShowsTheModelsTextAtTheEnd) {
   ASSERT_NE(surface, nullptr);
   EXPECT_TRUE(IsWindowVisible(surface->Hwnd()));
   EXPECT_EQ(TextOf(surface->Hwnd()), "TalvexUpdate  Message Log");
+  // Escape in its text is the close box's: the log hides.
+  HWND text = nullptr;
+  for (const auto& control : log->Controls())
+    if (control->Kind() == platform::ControlKind::Edit) text = surface->ControlHwnd(*control);
+  ASSERT_NE(text, nullptr);
+  Key(text, VK_ESCAPE);
+  EXPECT_FALSE(log->IsVisible());
+  EXPECT_FALSE(IsWindowVisible(surface->Hwnd()));
 }
 
 // A whole update through the window against the simulated device on COM1 (run
