@@ -10,6 +10,7 @@
 #include "firmware/info_block.h"
 #include "firmware/mem_map.h"
 #include "platform/host.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool HasSecondImage(const char (&deviceType)[4]) {
 }
 
 // The system's own separators: Windows paths may use either slash.
-std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string BaseName(const std::string& path) { return platform::FileNameOf(path); }
 
 std::unique_ptr<OVHexFile> ReadList(OVArchive& ar, LoadListener& listener) {
   auto first = std::make_unique<OVHexFile>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/utf8_path.h"
 #include "platform/settings_path.h"
 #include "platform/window/frame_window.h"
 
@@ -87,7 +88,7 @@ bool Application::OpenDocumentFile(const std::string& path) {
   if (m_pMainWnd == nullptr && !OnFileNew()) return false;
   if (!DocumentOpen(path)) return false;
   m_strPathName = path;
-  m_strDocTitle = std::filesystem::path(path).filename().string();
+  m_strDocTitle = FileNameOf(path);
   m_recentFiles.Add(path);
   SaveStdProfileSettings();
   InitialUpdate();
@@ -115,8 +116,8 @@ bool Application::OnShellOpen(const std::string& path) {
   // as the file dialog gives it, so that the recent-file list opens it from anywhere.
   if (path.empty()) return false;
   std::error_code error;
-  const std::filesystem::path whole = std::filesystem::absolute(path, error);
-  return OpenDocumentFile(error ? path : whole.lexically_normal().string());
+  const std::filesystem::path whole = std::filesystem::absolute(PathFromUtf8(path), error);
+  return OpenDocumentFile(error ? path : Utf8FromPath(whole.lexically_normal()));
 }
 
 void Application::UpdateFrameTitle() {

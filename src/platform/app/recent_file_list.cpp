@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/utf8_path.h"
+
 namespace platform {
 
 namespace {
@@ -24,7 +26,7 @@ void RecentFileList::Remove(size_t index) {
 std::string RecentFileList::MenuText(size_t index) const {
   if (index >= m_paths.size()) return {};
   std::string shown = m_paths[index];
-  if (shown.size() > kShortPath) shown = ".../" + std::filesystem::path(shown).filename().string();
+  if (shown.size() > kShortPath) shown = ".../" + FileNameOf(shown);
   // A single "&" would mark a mnemonic.
   std::string escaped;
   for (char c : shown) {

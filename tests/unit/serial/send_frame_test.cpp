@@ -133,8 +133,10 @@ TEST_F(SendFrameTest, ShortWriteWarnsWithCountAndCodeAndStillReadsTheAnswer) {
 
   EXPECT_TRUE(Send());
 
+  // 1110 on Linux: the code is the system's own number of the failure.
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                            "Warning: Serial port is not accepting transmission.  Bytes written: 15, Error code: 1110"});
+                            "Warning: Serial port is not accepting transmission.  Bytes written: 15, Error code: " +
+                            std::to_string(platform::SystemError(ETIMEDOUT))});
   EXPECT_EQ(host.shown[0].request.buttons, Buttons::Ok);
   EXPECT_EQ(port.writes.size(), 1u);
   EXPECT_EQ(port.reads, 1);
