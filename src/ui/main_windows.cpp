@@ -1,5 +1,8 @@
 #include "ui/main_windows.h"
 
+#include "app/command_line.h"
+#include "platform/host.h"
+
 #include "ui/main_frame.h"
 #include "ui/ovupdate_view.h"
 
@@ -11,4 +14,21 @@ std::unique_ptr<platform::FrameWindow> MainWindows::CreateFrame(COVUpdateDoc& do
 
 std::unique_ptr<platform::FormView> MainWindows::CreateView(COVUpdateDoc& doc) {
   return std::make_unique<COVUpdateView>(doc);
+}
+
+int RunDesktopProgram(platform::Host& host, const ProgramCommandLine& commandLine) {
+  platform::SetHost(&host);
+  MainWindows windows;
+  int status = 1;
+  {
+    COVUpdateApp app(windows);
+    app.SetCommandLine(commandLine);
+    if (app.InitInstance()) status = app.Run();
+  }
+  platform::SetHost(nullptr);
+  return status;
+}
+
+std::string IgnoredFileText(const std::string& file) {
+  return "talvexupdate: " + file + " is not opened: open it with File > Open, or with --shell-open FILE\n";
 }

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_update_app.h"
 #include "app/command_line.h"
 #include "gui/images.h"
 #include "gui/qt_host.h"
-#include "platform/host.h"
 #include "res/resource_ids.h"
 #include "ui/main_windows.h"
 
@@ -41,8 +39,7 @@ int main(int argc, char** argv) {
     std::cerr << "talvexupdate: " << commandLine.problem << "\n" << ProgramUsageText();
     return kExitUsage;
   }
-  for (const std::string& file : commandLine.ignoredFiles)
-    std::cerr << "talvexupdate: " << file << " is not opened: open it with File > Open, or with --shell-open FILE\n";
+  for (const std::string& file : commandLine.ignoredFiles) std::cerr << IgnoredFileText(file);
 
   QApplication::setApplicationName(QStringLiteral("TalvexUpdate"));
   QApplication::setWindowIcon(gui::ProgramIcon(res::IDR_MAINFRAME));
@@ -50,14 +47,5 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("talvexupdate"));
 
   gui::QtHost host;
-  platform::SetHost(&host);
-  MainWindows windows;
-  int status = 1;
-  {
-    COVUpdateApp app(windows);
-    app.SetCommandLine(commandLine);
-    if (app.InitInstance()) status = app.Run();
-  }
-  platform::SetHost(nullptr);
-  return status;
+  return RunDesktopProgram(host, commandLine);
 }

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_update_app.h"
 #include "app/command_line.h"
-#include "platform/host.h"
 #include "ui/main_windows.h"
 #include "win32/text.h"
 #include "win32/win32_host.h"
@@ -56,19 +54,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       return kExitUsage;
     case ProgramCommandLine::Action::Run: break;
   }
-  for (const std::string& file : commandLine.ignoredFiles)
-    Print("talvexupdate: " + file + " is not opened: open it with File > Open, or with --shell-open FILE\n",
-          STD_ERROR_HANDLE);
+  for (const std::string& file : commandLine.ignoredFiles) Print(IgnoredFileText(file), STD_ERROR_HANDLE);
 
   win32::Win32Host host;
-  platform::SetHost(&host);
-  MainWindows windows;
-  int status = 1;
-  {
-    COVUpdateApp app(windows);
-    app.SetCommandLine(commandLine);
-    if (app.InitInstance()) status = app.Run();
-  }
-  platform::SetHost(nullptr);
-  return status;
+  return RunDesktopProgram(host, commandLine);
 }
