@@ -69,12 +69,8 @@ platform::Answer AnswerOf(const QMessageBox& box, platform::Buttons buttons) {
     case QMessageBox::No: return platform::Answer::No;
     default: break;
   }
-  switch (buttons) {
-    case platform::Buttons::Ok: return platform::Answer::Ok;
-    case platform::Buttons::OkCancel: return platform::Answer::Cancel;
-    case platform::Buttons::YesNo: return platform::Answer::No;
-  }
-  return platform::Answer::Ok;
+  // The box could not show, or closed without a button.
+  return platform::DismissedAnswer(buttons);
 }
 
 }  // namespace gui

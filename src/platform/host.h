@@ -97,6 +97,10 @@ class Host {
 Host* GetHost();
 void SetHost(Host* host);
 
+// The answer of a box that closed without a button, or could not show: the
+// one that changes nothing (OK alone, else Cancel or No).
+Answer DismissedAnswer(Buttons buttons);
+
 // A message box of the program's caption, from any thread. Without a host the
 // text goes to standard error and the first button answers.
 Answer MessageBox(const std::string& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::Default,

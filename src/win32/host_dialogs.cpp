@@ -40,13 +40,8 @@ platform::Answer AnswerOf(int result, platform::Buttons buttons) {
     case IDNO: return platform::Answer::No;
     default: break;
   }
-  // The box could not show: the answer that changes nothing.
-  switch (buttons) {
-    case platform::Buttons::Ok: return platform::Answer::Ok;
-    case platform::Buttons::OkCancel: return platform::Answer::Cancel;
-    case platform::Buttons::YesNo: return platform::Answer::No;
-  }
-  return platform::Answer::Ok;
+  // The box could not show, or closed without a button.
+  return platform::DismissedAnswer(buttons);
 }
 
 // The box being waited for by the tests' hook: one at a time, on the UI thread.
