@@ -47,6 +47,7 @@ constexpr int UpdateExitStatus(UpdateResult result, bool fileRefused, OVTransfer
 inline constexpr const char* kExitStatusHelp =
     "Exit status: 0 success; 1 the test failed, a transfer was terminated, or the segment\n"
     "or second image is not in the file; 2 the file cannot be opened or loaded; 3 the\n"
-    "port cannot be opened or no device answered; 4 declined or cancelled; 5 refused\n"
-    "(file and device do not match, mode not supported); 6 programming the serial\n"
-    "number failed; 64 usage error.\n";
+    "port cannot be opened or no device answered; 4 declined or cancelled (also by\n"
+    "Ctrl+C, SIGTERM or SIGHUP before any frame); 5 refused (file and device do not\n"
+    "match, a file that fails its checksum test, mode not supported); 6 programming the\n"
+    "serial number failed; 64 usage error.\n";
