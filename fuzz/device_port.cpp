@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz_target.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 namespace fuzzdev {
 

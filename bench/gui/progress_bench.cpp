@@ -16,7 +16,7 @@
 #include "app/update_doc.h"
 #include "form_update_bench.h"
 #include "gui/qt_host.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "res/resource_ids.h"
 #include "ui/main_windows.h"
 #include "ui/ovupdate_view.h"

@@ -9,7 +9,7 @@
 #include "firmware/hex_file.h"
 #include "firmware/info_block.h"
 #include "firmware/mem_map.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/utf8_path.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "app/update_doc.h"
 #include "firmware/hex_file.h"
 #include "firmware/mem_map.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 namespace {
 bool BuildMap(std::unique_ptr<OVMemMap>& map, const OVHexFile* list, MainFormLink* form) {

@@ -1,7 +1,7 @@
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
 #include "firmware/hex_file.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 namespace {
 int32_t ListLength(const OVHexFile* first) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/terminal.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 enum class AnswerPolicy {
   Terminal,    // read the answer from the terminal

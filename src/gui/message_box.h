@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 namespace gui {
 

@@ -12,7 +12,7 @@
 
 #include "gui/input_gate.h"
 #include "gui/lock_keys.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 class QMessageBox;
 class QWidget;

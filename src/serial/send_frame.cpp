@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
 

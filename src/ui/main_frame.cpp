@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/program_folder.h"
 #include "res/resources.h"
 #include "ui/log_window.h"

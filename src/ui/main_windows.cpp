@@ -1,7 +1,7 @@
 #include "ui/main_windows.h"
 
 #include "app/command_line.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 #include "ui/main_frame.h"
 #include "ui/ovupdate_view.h"

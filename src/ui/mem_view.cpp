@@ -5,7 +5,7 @@
 
 #include "app/update_doc.h"
 #include "firmware/mem_map.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/window/data_exchange.h"
 #include "res/resources.h"
 #include "ui/scan_number.h"

@@ -2,7 +2,7 @@
 
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/serial/port_names.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/frame_window.h"

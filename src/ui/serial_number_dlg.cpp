@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/window/data_exchange.h"
 #include "res/resources.h"
 #include "serial/device_codes.h"

@@ -1,7 +1,7 @@
 // The advanced settings of the main form: the Advanced... button, the command
 // Allow Advanced Settings and the hidden Override 02 that reveals them.
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/ovupdate_view.h"
 

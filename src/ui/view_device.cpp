@@ -1,6 +1,6 @@
 // The form's device buttons and the hidden serial number override.
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "ui/ovupdate_view.h"
 #include "update/dispatcher.h"
 #include "update/update_messages.h"

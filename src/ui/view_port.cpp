@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/serial/port_names.h"
 #include "res/resources.h"
 #include "serial/open_port.h"

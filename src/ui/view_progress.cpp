@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "ui/ovupdate_view.h"
 
 void COVUpdateView::Log(const std::string& line) { m_document.m_logView.AppendLine(line); }

@@ -1,7 +1,7 @@
 // View Records and View Memory: the inspection windows of the main form and
 // the document's chain of open viewers.
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "ui/mem_view.h"
 #include "ui/ovupdate_view.h"
 #include "ui/rec_view.h"

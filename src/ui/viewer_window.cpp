@@ -1,7 +1,7 @@
 #include "ui/viewer_window.h"
 
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 
 std::optional<std::string> ControlToolTip(int id) {

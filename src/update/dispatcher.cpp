@@ -4,7 +4,7 @@
 
 #include "app/disclaimer.h"
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "update/handshake.h"

@@ -5,7 +5,7 @@
 
 #include "app/update_doc.h"
 #include "core/device_info_prompt.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 class COVUpdateDoc;
 enum class UpdateResult;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/update_doc.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"

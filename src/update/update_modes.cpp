@@ -7,7 +7,7 @@
 #include "app/update_doc.h"
 #include "firmware/hex_file.h"
 #include "firmware/mem_map.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
 #include "update/dispatcher.h"
 #include "update/handshake.h"

@@ -4,7 +4,7 @@
 
 #include "app/update_doc.h"
 #include "platform/app/worker_thread.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "serial/device_codes.h"
 #include "update/operation_end.h"
 #include "update/upload_frames.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 namespace win32 {
 

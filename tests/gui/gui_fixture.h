@@ -22,7 +22,7 @@
 #include "gui/frame_view.h"
 #include "gui/qt_host.h"
 #include "gui/window_view.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/log_window.h"
 #include "ui/main_frame.h"

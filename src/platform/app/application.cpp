@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/utf8_path.h"
 #include "platform/settings_path.h"
 #include "platform/window/frame_window.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 namespace platform {
 

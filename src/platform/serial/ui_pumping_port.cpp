@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/window/window.h"
 
 namespace platform {

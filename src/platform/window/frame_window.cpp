@@ -1,6 +1,6 @@
 #include "platform/window/frame_window.h"
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/window/window.h"
 
 namespace platform {

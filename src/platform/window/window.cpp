@@ -1,6 +1,6 @@
 #include "platform/window/window.h"
 
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/window/data_exchange.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 
 #include "core/main_form_link.h"
 #include "platform/app/headless_host.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
 
 namespace serialtest {

@@ -11,7 +11,7 @@
 #include "app/app_update_app.h"
 #include "app/update_doc.h"
 #include "platform/app/headless_host.h"
-#include "platform/host.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"

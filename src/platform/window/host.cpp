@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "platform/window/host.h"
 
 #include <atomic>
 #include <cstdio>
