@@ -10,7 +10,7 @@
 #include "firmware/info_block.h"
 #include "firmware/mem_map.h"
 #include "platform/window/host.h"
-#include "platform/utf8_path.h"
+#include "platform/system/utf8_path.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/window/host.h"
-#include "platform/terminal.h"
+#include "platform/system/terminal.h"
 
 namespace {
 constexpr int kLongestBar = 30;

@@ -5,7 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/interrupts.h"
-#include "platform/terminal.h"
+#include "platform/system/terminal.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

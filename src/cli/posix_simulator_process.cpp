@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "cli/simulator_process.h"
-#include "platform/program_folder.h"
+#include "platform/system/program_folder.h"
 
 extern char** environ;
 

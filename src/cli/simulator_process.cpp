@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/program_folder.h"
+#include "platform/system/program_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/read_only_file.h"
+#include "platform/system/read_only_file.h"
 
 // What the archive reads from. Only the buffer refill reaches it, so a
 // virtual call per 4096 characters is all it costs.

@@ -4,7 +4,7 @@
 
 #include "app/update_doc.h"
 #include "platform/window/host.h"
-#include "platform/program_folder.h"
+#include "platform/system/program_folder.h"
 #include "res/resources.h"
 #include "ui/log_window.h"
 #include "ui/user_guide.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/window/host.h"
-#include "platform/utf8_path.h"
-#include "platform/settings_path.h"
+#include "platform/system/utf8_path.h"
+#include "platform/system/settings_path.h"
 #include "platform/window/frame_window.h"
 
 namespace platform {

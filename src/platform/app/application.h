@@ -11,7 +11,7 @@
 
 #include "platform/app/document_template.h"
 #include "platform/app/recent_file_list.h"
-#include "platform/app/settings_store.h"
+#include "platform/system/settings_store.h"
 #include "platform/window/command_target.h"
 
 namespace platform {

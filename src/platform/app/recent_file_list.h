@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/settings_store.h"
+#include "platform/system/settings_store.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/app/worker_thread.h"
 
-#include "platform/app/detached_thread.h"
-#include "platform/app/thread_priority.h"
+#include "platform/system/detached_thread.h"
+#include "platform/system/thread_priority.h"
 
 namespace platform {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/app/settings_store.h"
+#include "platform/system/settings_store.h"
 #include "platform/serial/port_names.h"
-#include "platform/settings_path.h"
+#include "platform/system/settings_path.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/serial/port_names.h"
-#include "platform/win32_registry.h"
+#include "platform/system/win32_registry.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/settings_path.h"
+#include "platform/system/settings_path.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/app/headless_host.h"
 #include "platform/app/recent_file_list.h"
-#include "platform/app/settings_store.h"
+#include "platform/system/settings_store.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/frame_window.h"
 #include "platform/window/window.h"

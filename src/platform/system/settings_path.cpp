@@ -1,6 +1,6 @@
-#include "platform/settings_path.h"
+#include "platform/system/settings_path.h"
 
-#include "platform/read_only_file.h"
+#include "platform/system/read_only_file.h"
 
 namespace platform {
 

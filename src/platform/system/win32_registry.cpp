@@ -1,4 +1,4 @@
-#include "platform/win32_registry.h"
+#include "platform/system/win32_registry.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/app/detached_thread.h"
+#include "platform/system/detached_thread.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/app/thread_priority.h"
+#include "platform/system/thread_priority.h"
 
 namespace platform {
 

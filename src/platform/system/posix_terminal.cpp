@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/terminal.h"
+#include "platform/system/terminal.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/program_folder.h"
+#include "platform/system/program_folder.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/read_only_file.h"
+#include "platform/system/read_only_file.h"
 
 namespace platform {
 

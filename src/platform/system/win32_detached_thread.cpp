@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/app/detached_thread.h"
+#include "platform/system/detached_thread.h"
 
 namespace platform {
 

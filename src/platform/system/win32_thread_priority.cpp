@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/app/thread_priority.h"
+#include "platform/system/thread_priority.h"
 
 namespace platform {
 

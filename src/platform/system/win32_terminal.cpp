@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/terminal.h"
+#include "platform/system/terminal.h"
 
 namespace platform {
 

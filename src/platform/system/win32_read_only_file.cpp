@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/read_only_file.h"
+#include "platform/system/read_only_file.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/settings_path.h"
+#include "platform/system/settings_path.h"
 
 namespace platform {
 

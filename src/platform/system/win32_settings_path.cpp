@@ -1,4 +1,4 @@
-#include "platform/settings_path.h"
+#include "platform/system/settings_path.h"
 
 namespace platform {
 

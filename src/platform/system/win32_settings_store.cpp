@@ -2,8 +2,8 @@
 // UserSettingsPath names; each section is a subkey of string values.
 #include <windows.h>
 
-#include "platform/app/settings_store.h"
-#include "platform/win32_registry.h"
+#include "platform/system/settings_store.h"
+#include "platform/system/win32_registry.h"
 
 namespace platform {
 
