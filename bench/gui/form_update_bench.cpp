@@ -22,7 +22,7 @@
 #include "platform/app/worker_thread.h"
 #include "serial/line_settings.h"
 #include "serial/open_port.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 #include "update/upload_workers.h"
 
 namespace {

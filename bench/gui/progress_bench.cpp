@@ -12,14 +12,14 @@
 #include <string>
 #include <thread>
 
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 #include "app/update_doc.h"
 #include "form_update_bench.h"
 #include "gui/qt_host.h"
 #include "platform/window/host.h"
 #include "res/resource_ids.h"
 #include "ui/main_windows.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/log_view.h"
+#include "app/message_log.h"
 #include "app/transfer_counters.h"
 #include "core/main_form_link.h"
 #include "core/viewer.h"

@@ -1,6 +1,6 @@
 #include "cli/log_tap.h"
 
-#include "app/log_view.h"
+#include "app/message_log.h"
 
 LogTap::LogTap(OVLogView& log) : m_log(log) {
   m_log.SetLineListener([this](const std::string& line) { OnLine(line); });

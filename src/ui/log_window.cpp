@@ -1,6 +1,6 @@
 #include "ui/log_window.h"
 
-#include "app/log_view.h"
+#include "app/message_log.h"
 #include "platform/window/data_exchange.h"
 #include "res/resources.h"
 

@@ -4,7 +4,7 @@
 #include "platform/window/host.h"
 
 #include "ui/main_frame.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 std::unique_ptr<platform::FrameWindow> MainWindows::CreateFrame(COVUpdateDoc& doc) {
   auto frame = std::make_unique<CMainFrame>(doc);

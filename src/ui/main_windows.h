@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 
 struct ProgramCommandLine;
 namespace platform {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 #include "app/update_doc.h"
 #include "cli/cli.h"
 #include "cli/exit_status.h"
@@ -16,7 +16,7 @@
 #include "platform/app/headless_host.h"
 #include "res/resources.h"
 #include "ui/main_windows.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 #include "ui/serial_number_dlg.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 #include "app/update_doc.h"
 #include "cli/cli.h"
 #include "devsim_process.h"
@@ -17,7 +17,7 @@
 #include "res/resources.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 #include "ui/serial_number_dlg.h"
 #include "update/operation_end.h"
 

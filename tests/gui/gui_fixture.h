@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 #include "app/update_doc.h"
 #include "gui/frame_view.h"
 #include "gui/qt_host.h"
@@ -27,7 +27,7 @@
 #include "ui/log_window.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 namespace guitest {
 

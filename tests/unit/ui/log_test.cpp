@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log_view.h"
+#include "app/message_log.h"
 
 namespace {
 

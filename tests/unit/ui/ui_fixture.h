@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 #include "app/update_doc.h"
 #include "platform/app/headless_host.h"
 #include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 namespace uitest {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 #include "app/update_doc.h"
 #include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 #include "win32/frame.h"
 #include "win32/surface.h"
 #include "win32/text.h"

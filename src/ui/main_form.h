@@ -95,7 +95,7 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   bool OnPreparePrinting(bool showDialog);
   void OnPrint() {}
 
-  // Device operations (view_device.cpp).
+  // Device operations (main_form_device.cpp).
   // The five device buttons, each a mode of the dispatcher.
   void RunDeviceMode(int mode);
   void OnCheckDevice();
@@ -105,7 +105,7 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   void OnUpdateMatrix();
   void OnOverride01();
 
-  // Port (view_port.cpp).
+  // Port (main_form_port.cpp).
   void OnActivatePort();
   void OnPortDropDown();
   void OnPortCloseUp();
@@ -120,12 +120,12 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   // of COM1 to COM4, read when the pointer rests on it, so it is always current.
   static std::string PortMappingsTip();
 
-  // Viewers (view_viewers.cpp).
+  // Viewers (main_form_viewers.cpp).
   void OnViewRecords();
   void OnViewMemory();
   void AddViewer(OVViewer* viewer);
 
-  // Advanced settings and Override 02 (view_advanced.cpp).
+  // Advanced settings and Override 02 (main_form_advanced.cpp).
   void OnAdvanced();
   void OnAllowAdvanced();
   void OnUpdateAllowAdvanced(platform::CommandState& state);

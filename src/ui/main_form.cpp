@@ -1,4 +1,4 @@
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 #include "app/doc_messages.h"
 #include "app/update_doc.h"

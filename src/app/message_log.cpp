@@ -1,4 +1,4 @@
-#include "app/log_view.h"
+#include "app/message_log.h"
 
 #include <algorithm>
 #include <string_view>

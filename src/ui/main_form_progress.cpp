@@ -3,7 +3,7 @@
 
 #include "app/update_doc.h"
 #include "platform/window/host.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 void COVUpdateView::Log(const std::string& line) { m_document.m_logView.AppendLine(line); }
 

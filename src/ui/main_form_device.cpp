@@ -1,7 +1,7 @@
 // The form's device buttons and the hidden serial number override.
 #include "app/update_doc.h"
 #include "platform/window/host.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 #include "update/dispatcher.h"
 #include "update/update_messages.h"
 

@@ -3,7 +3,7 @@
 #include "app/update_doc.h"
 #include "platform/window/host.h"
 #include "ui/mem_view.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 #include "ui/rec_view.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "res/resources.h"
 #include "serial/open_port.h"
 #include "ui/main_frame.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 using namespace res;
 

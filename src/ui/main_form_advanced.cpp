@@ -3,7 +3,7 @@
 #include "app/update_doc.h"
 #include "platform/window/host.h"
 #include "res/resources.h"
-#include "ui/ovupdate_view.h"
+#include "ui/main_form.h"
 
 using namespace res;
 

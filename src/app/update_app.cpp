@@ -1,4 +1,4 @@
-#include "app/app_update_app.h"
+#include "app/update_app.h"
 
 #include "app/about_dlg.h"
 #include "app/update_doc.h"
