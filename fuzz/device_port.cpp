@@ -87,7 +87,6 @@ FuzzHost& FuzzHost::Get() {
 }
 
 void FuzzHost::Reset(DevicePort* port, bool yes) {
-  ClearBoxes();
   boxes = 0;
   m_port = port;
   m_yes = yes;
@@ -95,14 +94,13 @@ void FuzzHost::Reset(DevicePort* port, bool yes) {
 
 platform::Answer FuzzHost::ShowMessageBox(const platform::MessageBoxRequest& request) {
   ++boxes;
-  HeadlessHost::ShowMessageBox(request);
   if (m_port != nullptr) m_port->UiChance();
   if (request.buttons == platform::Buttons::YesNo) return m_yes ? platform::Answer::Yes : platform::Answer::No;
   return platform::Answer::Ok;
 }
 
 void FuzzHost::PumpEvents() {
-  HeadlessHost::PumpEvents();
+  ConsoleHost::PumpEvents();
   if (m_port != nullptr) m_port->UiChance();
 }
 

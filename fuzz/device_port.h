@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/main_form_link.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 #include "platform/serial/serial_port.h"
 
 namespace fuzzdev {
@@ -81,10 +81,10 @@ class DevicePort : public platform::SerialPort {
   platform::PortSettings m_settings;
 };
 
-// The headless host, created once per process on the fuzzing thread (its UI
+// The console host, created once per process on the fuzzing thread (its UI
 // thread): boxes answered from the control byte, every box and pump counted
 // as a chance for the UI.
-class FuzzHost : public platform::HeadlessHost {
+class FuzzHost : public platform::ConsoleHost {
  public:
   static FuzzHost& Get();
   // Before each run: forgets the boxes, answers Yes/No boxes with yes.

@@ -12,7 +12,7 @@
 #include "firmware/hex_file.h"
 #include "firmware/mem_map.h"
 #include "fuzz_target.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void CheckMap(OVMemMap* map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::HeadlessHost host;
+  static platform::ConsoleHost host;
   static bool installed = [] {
     host.SetDefaultAnswer([](const platform::MessageBoxRequest&) { return platform::Answer::Ok; });
     platform::SetHost(&host);

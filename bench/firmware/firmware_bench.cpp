@@ -16,7 +16,7 @@
 #include "firmware/info_block.h"
 #include "firmware/mem_map.h"
 #include "hex_writer.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ BENCHMARK(BM_LoadTestMap)->Apply(Sizes);
 
 int main(int argc, char** argv) {
   // A load that fails shows its box through a host, not on the terminal.
-  platform::HeadlessHost host;
+  platform::ConsoleHost host;
   host.SetDefaultAnswer([](const platform::MessageBoxRequest&) { return platform::Answer::Ok; });
   platform::SetHost(&host);
   benchmark::Initialize(&argc, argv);

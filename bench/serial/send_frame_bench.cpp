@@ -22,7 +22,7 @@
 #include "core/main_form_link.h"
 #include "devsim_process.h"
 #include "support/pty.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 #include "serial/open_port.h"
 #include "serial/send_frame.h"
 
@@ -86,7 +86,7 @@ struct DevsimLink {
                              true);
   }
 
-  platform::HeadlessHost host;
+  platform::ConsoleHost host;
   NoProgress form;
   e2e::DevsimProcess sim;
   std::unique_ptr<platform::SerialPort> port;

@@ -28,7 +28,7 @@
 #include "devsim_process.h"
 #include "support/pty.h"
 #include "firmware/mem_map.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 #include "serial/line_settings.h"
 #include "serial/open_port.h"
 #include "update/upload_workers.h"
@@ -64,7 +64,7 @@ struct Update {
 
 // One update from start to the worker's end, as the dispatcher starts it.
 Update RunDeviceUpdate(const std::vector<std::string>& simArgs) {
-  platform::HeadlessHost host;
+  platform::ConsoleHost host;
   host.SetDefaultAnswer([](const platform::MessageBoxRequest&) { return platform::Answer::No; });
   platform::SetHost(&host);
   Update result;

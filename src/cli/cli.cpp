@@ -9,7 +9,7 @@
 #include "cli/interrupts.h"
 #include "cli/log_tap.h"
 #include "cli/prompt.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 
 namespace {
 constexpr const char* kProgram = "talvexupdate-cli";
@@ -44,10 +44,10 @@ class ConsoleMessageBoxes {
   ConsoleMessageBoxes(const ConsoleMessageBoxes&) = delete;
   ConsoleMessageBoxes& operator=(const ConsoleMessageBoxes&) = delete;
 
-  platform::HeadlessHost* Host() { return m_host ? &*m_host : nullptr; }
+  platform::ConsoleHost* Host() { return m_host ? &*m_host : nullptr; }
 
  private:
-  std::optional<platform::HeadlessHost> m_host;
+  std::optional<platform::ConsoleHost> m_host;
 };
 
 // Output that could not be written (a full disk, a reader that went away) is

@@ -9,7 +9,7 @@
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
 #include "cli/prompt.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 #include "platform/serial/serial_port.h"
 #include "res/resource_ids.h"
 #include "serial/device_codes.h"

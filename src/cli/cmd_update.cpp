@@ -13,7 +13,7 @@
 #include "cli/interrupts.h"
 #include "cli/log_tap.h"
 #include "cli/prompt.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 #include "serial/link_messages.h"
 #include "update/dispatcher.h"
 

@@ -16,7 +16,7 @@ class CliPrompter;
 class LogTap;
 class MainFormLink;
 namespace platform {
-class HeadlessHost;
+class ConsoleHost;
 }
 class OVMemMap;
 
@@ -32,7 +32,7 @@ struct CliContext {
   // The document's message log as it is logged.
   LogTap& log;
   // The host the command line installed; null when a host of its own runs the commands.
-  platform::HeadlessHost* host = nullptr;
+  platform::ConsoleHost* host = nullptr;
 };
 
 struct CliCommand {

@@ -47,7 +47,7 @@ struct DeviceDialogRecord {
   bool confirmed = false;
 };
 
-// Answers one modal run of the dialog (the headless host's default for it):
+// Answers one modal run of the dialog (the console host's default for it):
 // shows it on `show`, fills in the serial number and confirms or declines it.
 void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::ostream& show,
                         const DeviceDialogAnswers& answers, DeviceDialogRecord& record);

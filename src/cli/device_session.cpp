@@ -5,7 +5,7 @@
 #include "app/update_doc.h"
 #include "cli/exit_status.h"
 #include "cli/log_tap.h"
-#include "platform/app/headless_host.h"
+#include "platform/window/console_host.h"
 #include "platform/serial/serial_port.h"
 #include "res/resource_ids.h"
 #include "serial/device_codes.h"

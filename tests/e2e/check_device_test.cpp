@@ -1,6 +1,6 @@
 // Check Device Information against the simulator: `talvexupdate-cli device`
 // (its exit statuses and JSON) and the desktop program's button on the
-// headless host.
+// scripting host.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +13,7 @@
 #include "cli/cli.h"
 #include "cli/exit_status.h"
 #include "devsim_process.h"
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "res/resources.h"
 #include "ui/main_windows.h"
 #include "ui/main_form.h"
@@ -147,7 +147,7 @@ TEST_F(DeviceCommand, AnswersAreTypedOnTheTerminal) {
   EXPECT_EQ(sim->Report()["serial_number"], "12345678");
 }
 
-// The desktop program on the headless host, COM1 on the simulator.
+// The desktop program on the scripting host, COM1 on the simulator.
 class CheckDeviceButton : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,7 +169,7 @@ class CheckDeviceButton : public ::testing::Test {
   void Click(int id) { view->Item<platform::PushButton>(id)->UserClick(); }
 
   std::unique_ptr<e2e::DevsimProcess> sim;
-  platform::HeadlessHost host;
+  testsupport::ScriptingHost host;
   MainWindows windows;
   COVUpdateApp app{windows};
   COVUpdateView* view = nullptr;

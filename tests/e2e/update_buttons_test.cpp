@@ -13,7 +13,7 @@
 #include "app/update_doc.h"
 #include "cli/cli.h"
 #include "devsim_process.h"
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "res/resources.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
@@ -76,7 +76,7 @@ class UpdateButtons : public ::testing::TestWithParam<ButtonRow> {
   bool Enabled(int id) const { return view->GetDlgItem(id)->IsEnabled(); }
 
   std::unique_ptr<e2e::DevsimProcess> sim;
-  platform::HeadlessHost host;
+  testsupport::ScriptingHost host;
   MainWindows windows;
   COVUpdateApp app{windows};
   COVUpdateView* view = nullptr;

@@ -26,7 +26,7 @@
 #include "core/main_form_link.h"
 #include "devsim_process.h"
 #include "firmware/mem_map.h"
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/open_port.h"
 #include "support/forwarding_port.h"
@@ -365,7 +365,7 @@ class UploadFixture : public ::testing::Test {
     return seg != nullptr ? Bytes(seg->m_data, seg->m_data + 65536) : Bytes();
   }
 
-  platform::HeadlessHost host;
+  testsupport::ScriptingHost host;
   COVUpdateDoc doc;
   UploadForm form;
   // Set: the line between the worker's port and the simulator's, for faults of the line itself.

@@ -67,7 +67,7 @@ struct StatusPane {
   std::string sizingText;
 };
 
-// The lock keys' states; the backend reports them, the headless host says off.
+// The lock keys' states; the backend reports them, the console host says off.
 struct LockKeys {
   bool caps = false;
   bool num = false;

@@ -2,9 +2,9 @@
 // What the program asks of the desktop: realising windows and frames, modal
 // loops, message boxes, the file-open dialog, pop-up menus, synchronous calls
 // onto the UI thread, the counted wait cursor and event pumping during long
-// operations, and showing the user guide in the browser. A backend (Qt, or the
-// headless host of the command line and the tests) implements it and installs
-// itself with SetHost.
+// operations, and showing the user guide in the browser. A backend (Qt, Win32,
+// or the console host of the command line, which the tests' scripting host
+// extends) implements it and installs itself with SetHost.
 
 #include <functional>
 #include <optional>

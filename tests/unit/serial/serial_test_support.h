@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/main_form_link.h"
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
 
@@ -75,9 +75,9 @@ class ScriptedPort : public platform::SerialPort {
   std::vector<size_t> discardsBeforeWrite;
 };
 
-// The headless host, its message boxes answered from a script (Ok, or No for
+// The scripting host, its message boxes answered from a script (Ok, or No for
 // Yes/No, once the script is used up) and recorded with the port's write count.
-class ScriptedHost : public platform::HeadlessHost {
+class ScriptedHost : public testsupport::ScriptingHost {
  public:
   struct Shown {
     platform::MessageBoxRequest request;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "platform/serial/ui_pumping_port.h"
 
 namespace {
@@ -59,7 +59,7 @@ class UiPumpingPortTest : public ::testing::Test {
   }
   void TearDown() override { platform::SetHost(nullptr); }
 
-  platform::HeadlessHost host;
+  testsupport::ScriptingHost host;
   SlowLine* line = nullptr;
   std::unique_ptr<platform::UiPumpingPort> port;
 };

@@ -241,7 +241,7 @@ TEST_F(ProgramTest, RecentFilesAreStoredPerUserAndOpenAgain) {
   EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
   EXPECT_EQ(doc->GetFileName(), "vjv.hex");
 
-  platform::HeadlessHost otherHost;
+  testsupport::ScriptingHost otherHost;
   platform::SetHost(&otherHost);
   MainWindows otherWindows;
   COVUpdateApp next(otherWindows);

@@ -1,4 +1,4 @@
-// The device information dialog on the headless host: what it shows, where
+// The device information dialog on the scripting host: what it shows, where
 // the focus lands, its OK rule, its chain of compatibility questions and its
 // Cancel; and the texts it builds.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/update_doc.h"
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "res/resource_ids.h"
 #include "ui/device_info_texts.h"
 #include "ui/serial_number_dlg.h"
@@ -72,7 +72,7 @@ class SerialNumberDlgTest : public ::testing::Test {
   static bool Enabled(const platform::Window& w, int id) { return w.GetDlgItem(id)->IsEnabled(); }
   static int Check(const platform::Window& w, int id) { return w.Item<platform::CheckBox>(id)->GetCheck(); }
 
-  platform::HeadlessHost host;
+  testsupport::ScriptingHost host;
   COVUpdateDoc doc;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop program started on the headless host: the application object,
+// The desktop program started on the scripting host: the application object,
 // its document, frame and form, with a private settings file.
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "app/update_app.h"
 #include "app/update_doc.h"
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/main_frame.h"
@@ -22,16 +22,16 @@ namespace uitest {
 inline std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
 
 // Lets a test act while the program pumps events during a long operation (a Cancel press).
-class PumpingHost : public platform::HeadlessHost {
+class PumpingHost : public testsupport::ScriptingHost {
  public:
   void PumpEvents() override {
-    HeadlessHost::PumpEvents();
+    ScriptingHost::PumpEvents();
     if (onPump) onPump(PumpCount());
   }
   std::function<void(int)> onPump;
 };
 
-// The application object on the headless host with a settings file of the
+// The application object on the scripting host with a settings file of the
 // test's own, not started yet.
 class UnstartedProgramTest : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 #include "app/update_doc.h"
 #include "core/device_info_prompt.h"
 #include "core/main_form_link.h"
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "platform/serial/serial_port.h"
 
 namespace devicetest {
@@ -234,7 +234,7 @@ class DeviceTest : public ::testing::Test {
     });
   }
 
-  platform::HeadlessHost host;
+  testsupport::ScriptingHost host;
   COVUpdateDoc doc;
   FakeDevicePort* port = nullptr;
   ControlsForm form;

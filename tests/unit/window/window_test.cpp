@@ -5,7 +5,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/app/headless_host.h"
+#include "support/scripting_host.h"
 #include "platform/app/recent_file_list.h"
 #include "platform/system/settings_store.h"
 #include "platform/window/data_exchange.h"
@@ -43,7 +43,7 @@ class HostTest : public ::testing::Test {
  protected:
   void SetUp() override { SetHost(&host); }
   void TearDown() override { SetHost(nullptr); }
-  HeadlessHost host;
+  testsupport::ScriptingHost host;
 };
 
 TEST_F(HostTest, ModalDialogValidatesOnOkAndStaysOpenOnBadInput) {
