@@ -1,5 +1,7 @@
 #pragma once
-// talvexupdate-cli: what a firmware file holds, from the command line.
+// talvexupdate-cli: the desktop program's file checks and device operations from
+// the command line (a firmware file's contents, ports, device information, the
+// update, and the demonstration against the simulator).
 
 #include <istream>
 #include <ostream>

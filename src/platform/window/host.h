@@ -82,7 +82,7 @@ class Host {
   virtual int RunMessageLoop() = 0;
   virtual void Quit(int exitCode) = 0;
 
-  // Added after the first backends; each has a default so they keep building.
+  // Services a backend may lack (the console host has neither): the defaults say so.
   // The print dialog; true when the operator chose to print.
   virtual bool ShowPrintDialog() { return false; }
   // Opens a local file (the user guide) in the system's web browser; false
