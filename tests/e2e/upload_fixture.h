@@ -26,10 +26,11 @@
 #include "core/main_form_link.h"
 #include "devsim_process.h"
 #include "firmware/mem_map.h"
-#include "support/scripting_host.h"
 #include "platform/serial/serial_port.h"
 #include "serial/open_port.h"
 #include "support/forwarding_port.h"
+#include "support/recording_form.h"
+#include "support/scripting_host.h"
 #include "update/upload_workers.h"
 
 namespace e2e {
@@ -63,31 +64,16 @@ class TapPort final : public testsupport::ForwardingPort {
 
 // The main form reduced to what a worker uses, recorded. Called on the worker
 // thread only while it runs; onProgress runs there too and may press Cancel.
-class UploadForm final : public MainFormLink {
+class UploadForm final : public testsupport::RecordingProgressForm {
  public:
-  struct Progress {
-    int pos;
-    std::string text;
-  };
-
-  bool BeginProgress(int, int, std::string, int) override {
-    if (active) return false;
-    active = true;
-    m_bCancel = false;
-    return true;
-  }
-  bool StepProgress(std::string) override { return active; }
   bool SetProgressPos(int pos, std::string text) override {
-    progress.push_back({pos, text});
+    RecordingProgressForm::SetProgressPos(pos, text);
     if (onProgress) onProgress(*this, pos, text);
     return active;
   }
   bool EndProgress() override {
     calls.push_back("EndProgress");
-    if (!active) return false;
-    active = false;
-    m_bCancel = false;
-    return true;
+    return RecordingProgressForm::EndProgress();
   }
   void ShowFileName(std::string) override {}
   void EnableFileButtons(bool enable) override { calls.push_back(std::string("EnableFileButtons ") + (enable ? "1" : "0")); }
@@ -100,15 +86,7 @@ class UploadForm final : public MainFormLink {
   void EnableCheckDevice(bool enable) override { checkDeviceEnabled = enable; }
   void Refresh() override { calls.push_back("Refresh"); }
 
-  // The Cancel button: the run ends, then the flag is set.
-  void PressCancel() {
-    EndProgress();
-    m_bCancel = true;
-  }
-
-  bool active = false;
   bool checkDeviceEnabled = false;
-  std::vector<Progress> progress;
   std::vector<std::string> calls;
   std::function<void(UploadForm&, int pos, const std::string& text)> onProgress;
 };

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "core/main_form_link.h"
-#include "support/scripting_host.h"
-#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
+#include "platform/window/host.h"
+#include "support/fake_port.h"
+#include "support/recording_form.h"
+#include "support/scripting_host.h"
 
 namespace serialtest {
 
 // A port whose every read answers from a script; writes are recorded.
-class ScriptedPort : public platform::SerialPort {
+class ScriptedPort : public testsupport::FakePort {
  public:
   struct Reply {
     std::optional<uint8_t> byte;  // nothing: the read times out
@@ -29,15 +31,6 @@ class ScriptedPort : public platform::SerialPort {
   int reads = 0;
   std::function<void(int reads)> onRead;  // called at every read, before it answers
 
-  uint32_t GetState(platform::PortSettings& settings) override {
-    settings = state;
-    return 0;
-  }
-  uint32_t SetState(const platform::PortSettings& settings) override {
-    state = settings;
-    return 0;
-  }
-  uint32_t SetTimeouts(const platform::PortTimeouts&) override { return 0; }
   platform::IoResult Read(uint8_t* buffer, size_t n) override {
     ++reads;
     if (onRead) onRead(reads);
@@ -67,11 +60,7 @@ class ScriptedPort : public platform::SerialPort {
     discardsBeforeWrite.push_back(writes.size());
     return {};
   }
-  void Purge() override { ++purges; }
-  void Close() override {}
 
-  platform::PortSettings state;
-  int purges = 0;
   std::vector<size_t> discardsBeforeWrite;
 };
 
@@ -103,41 +92,10 @@ class ScriptedHost : public testsupport::ScriptingHost {
   const ScriptedPort* m_port;
 };
 
-// The progress channel's rules (a run is active until EndProgress), recorded.
-class RecordingForm : public ProgressOnlyForm {
+// The recording progress form with a run already active, as SendFrame finds it.
+class RecordingForm : public testsupport::RecordingProgressForm {
  public:
-  struct Progress {
-    int pos;
-    std::string text;
-  };
-
-  bool active = true;
-  std::vector<Progress> progress;
-  int endProgressCalls = 0;
-  int cancelAtProgressCall = 0;  // > 0: the operator presses Cancel during that call
-
-  bool BeginProgress(int, int, std::string, int) override {
-    if (active) return false;
-    active = true;
-    m_bCancel = false;
-    return true;
-  }
-  bool StepProgress(std::string) override { return active; }
-  bool SetProgressPos(int pos, std::string text) override {
-    progress.push_back({pos, text});
-    if (static_cast<int>(progress.size()) == cancelAtProgressCall) {
-      EndProgress();
-      m_bCancel = true;
-    }
-    return active;
-  }
-  bool EndProgress() override {
-    ++endProgressCalls;
-    if (!active) return false;
-    active = false;
-    m_bCancel = false;
-    return true;
-  }
+  RecordingForm() { active = true; }
 };
 
 }  // namespace serialtest

@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/scripting_host.h"
 #include "platform/serial/ui_pumping_port.h"
+#include "support/fake_port.h"
+#include "support/scripting_host.h"
 
 namespace {
 
@@ -18,18 +19,11 @@ using platform::PortTimeouts;
 
 // Waits out each read's time-out as a silent line does, unless a byte is due
 // at that read; records the time-out every read was given.
-class SlowLine : public platform::SerialPort {
+class SlowLine : public testsupport::FakePort {
  public:
   std::deque<std::vector<uint8_t>> arrivals;  // what each read finds (empty: silence)
   std::vector<uint32_t> readTimeouts;
-  PortTimeouts timeouts;
 
-  uint32_t GetState(platform::PortSettings&) override { return 0; }
-  uint32_t SetState(const platform::PortSettings&) override { return 0; }
-  uint32_t SetTimeouts(const PortTimeouts& t) override {
-    timeouts = t;
-    return 0;
-  }
   IoResult Read(uint8_t* buffer, size_t n) override {
     readTimeouts.push_back(timeouts.readTotalMs);
     std::vector<uint8_t> bytes;
@@ -44,8 +38,6 @@ class SlowLine : public platform::SerialPort {
   }
   IoResult Write(const uint8_t*, size_t n) override { return {n, 0, false}; }
   IoResult DiscardInput() override { return {}; }
-  void Purge() override {}
-  void Close() override {}
 };
 
 class UiPumpingPortTest : public ::testing::Test {

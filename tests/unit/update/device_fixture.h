@@ -16,15 +16,16 @@
 #include "app/update_doc.h"
 #include "core/device_info_prompt.h"
 #include "core/main_form_link.h"
-#include "support/scripting_host.h"
 #include "platform/serial/serial_port.h"
+#include "support/fake_port.h"
+#include "support/scripting_host.h"
 
 namespace devicetest {
 
 using Bytes = std::vector<uint8_t>;
 
 // The far end answers every write with the next scripted reply (possibly none).
-class FakeDevicePort : public platform::SerialPort {
+class FakeDevicePort : public testsupport::FakePort {
  public:
   std::deque<Bytes> replies;              // one per write, in order
   std::function<Bytes(const Bytes&)> onWrite;  // used instead of replies when set
@@ -36,21 +37,10 @@ class FakeDevicePort : public platform::SerialPort {
   // The cable is pulled once what is in input has been read: reads and writes report the device gone.
   bool hangsUpWhenDrained = false;
   Bytes input;
-  int purges = 0;
   int discards = 0;
   int readsAfterHangUp = 0;
   int reads = 0;
-  platform::PortSettings state;
 
-  uint32_t GetState(platform::PortSettings& settings) override {
-    settings = state;
-    return 0;
-  }
-  uint32_t SetState(const platform::PortSettings& settings) override {
-    state = settings;
-    return 0;
-  }
-  uint32_t SetTimeouts(const platform::PortTimeouts&) override { return 0; }
   platform::IoResult Read(uint8_t* buffer, size_t n) override {
     ++reads;
     const size_t count = std::min(n, input.size());
@@ -88,10 +78,9 @@ class FakeDevicePort : public platform::SerialPort {
     return {count, 0, false};
   }
   void Purge() override {
-    ++purges;
+    FakePort::Purge();
     input.clear();
   }
-  void Close() override {}
 
   // Every byte written, in order.
   Bytes Written() const {
