@@ -11,6 +11,7 @@
 #include "app/update_app.h"
 #include "app/update_doc.h"
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "cli/exit_status.h"
 #include "devsim_process.h"
 #include "support/scripting_host.h"
@@ -18,25 +19,18 @@
 #include "ui/main_windows.h"
 #include "ui/main_form.h"
 #include "ui/serial_number_dlg.h"
+#include "support/samples.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using e2e::CliRun;
 
 CliRun Device(std::vector<std::string> args, const std::string& typed = "", bool interactive = false) {
   args.insert(args.begin(), "device");
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in(typed);
-  const int status = RunCli(args, out, err, false, CliTerminal{&in, interactive});
-  return {status, out.str(), err.str()};
+  return e2e::Cli(args, typed, interactive);
 }
 
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 class DeviceCommand : public ::testing::Test {
  protected:

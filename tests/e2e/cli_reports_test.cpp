@@ -11,28 +11,19 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "cli/exit_status.h"
 #include "devsim_process.h"
 #include "platform/serial/serial_port.h"
 #include "serial/open_port.h"
+#include "support/samples.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using e2e::Cli;
+using e2e::CliRun;
 
-CliRun Cli(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in;
-  const int status = RunCli(args, out, err, false, CliTerminal{&in, false});
-  return {status, out.str(), err.str()};
-}
-
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 std::string HeldReason(const std::string& pty) {
   return "Access to " + pty + " was denied: another program holds the port open for its exclusive use.";

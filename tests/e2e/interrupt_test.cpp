@@ -19,12 +19,13 @@
 #include "devsim_process.h"
 #include "final_messages.h"
 #include "platform/serial/serial_port.h"
+#include "support/samples.h"
 
 namespace {
 
 using e2e::CliProcess;
 
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 // A device that takes samples/device.hex as newer firmware for it.
 std::vector<std::string> DeviceFor(std::vector<std::string> extra = {}) {

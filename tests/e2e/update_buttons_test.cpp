@@ -20,12 +20,13 @@
 #include "ui/main_form.h"
 #include "ui/serial_number_dlg.h"
 #include "update/operation_end.h"
+#include "support/samples.h"
 
 namespace {
 
 using namespace res;
 
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 // The simulator's options for a device that suits `file`, as the demonstration chooses them.
 std::vector<std::string> IdentityFor(const std::string& file) {

@@ -17,31 +17,22 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "cli/exit_status.h"
 #include "devsim_process.h"
 #include "serial/open_port.h"
 #include "upload_fixture.h"
 #include "support/temp_files.h"
+#include "support/samples.h"
 
 extern char** environ;
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using e2e::Cli;
+using e2e::CliRun;
 
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in;
-  const int status = RunCli(args, out, err, false, CliTerminal{&in, false});
-  return {status, out.str(), err.str()};
-}
-
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 using testsupport::WriteTemp;
 

@@ -28,10 +28,11 @@
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
 #include "ui/main_form.h"
+#include "support/samples.h"
 
 namespace guitest {
 
-inline std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 struct ShownBox {
   QString title;

@@ -12,10 +12,11 @@
 #include "core/main_form_link.h"
 #include "core/viewer.h"
 #include "support/temp_files.h"
+#include "support/samples.h"
 
 namespace doctest {
 
-inline std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 using testsupport::WriteTemp;
 

@@ -13,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "support/temp_files.h"
+#include "support/samples.h"
 
 namespace clitest {
 
@@ -29,7 +30,7 @@ inline CliResult Cli(const std::vector<std::string>& args, bool drawProgress = f
   return {status, out.str(), err.str()};
 }
 
-inline std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 inline std::string ReadText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -12,6 +12,7 @@
 #include "res/resource_ids.h"
 #include "ui/device_info_texts.h"
 #include "ui/serial_number_dlg.h"
+#include "support/samples.h"
 
 using namespace res;
 
@@ -39,7 +40,7 @@ constexpr const char* kNoSerialNumber =
     "If Talvex Unit has not had a serial number programmed.  It cannot be used until it has one.  \nPlease contact "
     "Quarrow Corporation Technical Support for assistance.";
 
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 class SerialNumberDlgTest : public ::testing::Test {
  protected:

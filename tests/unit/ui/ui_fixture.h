@@ -16,10 +16,11 @@
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
 #include "ui/main_form.h"
+#include "support/samples.h"
 
 namespace uitest {
 
-inline std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 // Lets a test act while the program pumps events during a long operation (a Cancel press).
 class PumpingHost : public testsupport::ScriptingHost {

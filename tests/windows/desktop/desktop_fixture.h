@@ -25,10 +25,11 @@
 #include "win32/surface.h"
 #include "win32/text.h"
 #include "win32/win32_host.h"
+#include "support/samples.h"
 
 namespace desktoptest {
 
-inline std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 inline std::string TextOf(HWND hwnd) {
   wchar_t text[4096] = {};
