@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/main_form_link.h"
-#include "platform/window/console_host.h"
 #include "platform/serial/serial_port.h"
+#include "platform/window/console_host.h"
 
 namespace fuzzdev {
 

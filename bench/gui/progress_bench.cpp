@@ -18,8 +18,8 @@
 #include "gui/qt_host.h"
 #include "platform/window/host.h"
 #include "res/resource_ids.h"
-#include "ui/main_windows.h"
 #include "ui/main_form.h"
+#include "ui/main_windows.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 
 #include "core/main_form_link.h"
 #include "devsim_process.h"
-#include "support/pty.h"
 #include "platform/window/console_host.h"
 #include "serial/open_port.h"
 #include "serial/send_frame.h"
+#include "support/pty.h"
 
 namespace {
 

@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "app/update_doc.h"
-#include "core/main_form_link.h"
 #include "bench_device_file.h"
+#include "core/main_form_link.h"
 #include "devsim_process.h"
-#include "support/pty.h"
 #include "firmware/mem_map.h"
 #include "platform/window/console_host.h"
 #include "serial/line_settings.h"
 #include "serial/open_port.h"
+#include "support/pty.h"
 #include "update/upload_workers.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "firmware/hex_file.h"
 #include "firmware/info_block.h"
 #include "firmware/mem_map.h"
-#include "platform/window/host.h"
 #include "platform/system/utf8_path.h"
+#include "platform/window/host.h"
 
 namespace {
 

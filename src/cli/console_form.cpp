@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/window/host.h"
 #include "platform/system/terminal.h"
+#include "platform/window/host.h"
 
 namespace {
 constexpr int kLongestBar = 30;

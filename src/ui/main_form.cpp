@@ -2,10 +2,10 @@
 
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
-#include "platform/window/host.h"
 #include "platform/serial/port_names.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/frame_window.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/viewer_window.h"
 

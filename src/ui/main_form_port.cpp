@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/update_doc.h"
-#include "platform/window/host.h"
 #include "platform/serial/port_names.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "serial/open_port.h"
-#include "ui/main_frame.h"
 #include "ui/main_form.h"
+#include "ui/main_frame.h"
 
 using namespace res;
 

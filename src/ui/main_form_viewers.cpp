@@ -2,8 +2,8 @@
 // the document's chain of open viewers.
 #include "app/update_doc.h"
 #include "platform/window/host.h"
-#include "ui/mem_view.h"
 #include "ui/main_form.h"
+#include "ui/mem_view.h"
 #include "ui/rec_view.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/update_doc.h"
-#include "platform/window/host.h"
 #include "platform/system/program_folder.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/log_window.h"
 #include "ui/user_guide.h"

@@ -3,8 +3,8 @@
 #include "app/command_line.h"
 #include "platform/window/host.h"
 
-#include "ui/main_frame.h"
 #include "ui/main_form.h"
+#include "ui/main_frame.h"
 
 std::unique_ptr<platform::FrameWindow> MainWindows::CreateFrame(COVUpdateDoc& doc) {
   auto frame = std::make_unique<CMainFrame>(doc);

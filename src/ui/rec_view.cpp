@@ -5,8 +5,8 @@
 
 #include "app/update_doc.h"
 #include "firmware/hex_file.h"
-#include "platform/window/host.h"
 #include "platform/window/data_exchange.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "ui/scan_number.h"
 

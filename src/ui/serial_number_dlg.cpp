@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/update_doc.h"
-#include "platform/window/host.h"
 #include "platform/window/data_exchange.h"
+#include "platform/window/host.h"
 #include "res/resources.h"
 #include "serial/device_codes.h"
 #include "ui/device_info_texts.h"

@@ -4,8 +4,8 @@
 
 #include "app/disclaimer.h"
 #include "app/update_doc.h"
-#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
+#include "platform/window/host.h"
 #include "serial/device_codes.h"
 #include "update/handshake.h"
 #include "update/operation_end.h"

@@ -5,8 +5,8 @@
 
 #include "app/update_doc.h"
 #include "core/device_info_prompt.h"
-#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
+#include "platform/window/host.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
 #include "update/operation_end.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/update_doc.h"
-#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
+#include "platform/window/host.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
 #include "update/update_messages.h"

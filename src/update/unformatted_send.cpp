@@ -6,8 +6,8 @@
 
 #include "app/update_doc.h"
 #include "firmware/hex_file.h"
-#include "platform/window/host.h"
 #include "platform/serial/serial_port.h"
+#include "platform/window/host.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
 #include "update/operation_end.h"

@@ -11,15 +11,15 @@
 #include "app/update_app.h"
 #include "app/update_doc.h"
 #include "cli/cli.h"
-#include "cli_run.h"
 #include "cli/exit_status.h"
+#include "cli_run.h"
 #include "devsim_process.h"
-#include "support/scripting_host.h"
 #include "res/resources.h"
-#include "ui/main_windows.h"
-#include "ui/main_form.h"
-#include "ui/serial_number_dlg.h"
 #include "support/samples.h"
+#include "support/scripting_host.h"
+#include "ui/main_form.h"
+#include "ui/main_windows.h"
+#include "ui/serial_number_dlg.h"
 
 namespace {
 

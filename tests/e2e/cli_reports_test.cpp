@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli_run.h"
 #include "cli/exit_status.h"
+#include "cli_run.h"
 #include "devsim_process.h"
 #include "platform/serial/serial_port.h"
 #include "serial/open_port.h"

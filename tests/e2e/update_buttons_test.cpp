@@ -13,14 +13,14 @@
 #include "app/update_doc.h"
 #include "cli/cli.h"
 #include "devsim_process.h"
-#include "support/scripting_host.h"
 #include "res/resources.h"
+#include "support/samples.h"
+#include "support/scripting_host.h"
+#include "ui/main_form.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/main_form.h"
 #include "ui/serial_number_dlg.h"
 #include "update/operation_end.h"
-#include "support/samples.h"
 
 namespace {
 

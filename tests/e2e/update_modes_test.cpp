@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli_run.h"
 #include "cli/exit_status.h"
+#include "cli_run.h"
 #include "devsim_process.h"
 #include "serial/open_port.h"
-#include "upload_fixture.h"
-#include "support/temp_files.h"
 #include "support/samples.h"
+#include "support/temp_files.h"
+#include "upload_fixture.h"
 
 extern char** environ;
 

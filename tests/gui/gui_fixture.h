@@ -24,11 +24,11 @@
 #include "gui/window_view.h"
 #include "platform/window/host.h"
 #include "res/resources.h"
+#include "support/samples.h"
 #include "ui/log_window.h"
+#include "ui/main_form.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/main_form.h"
-#include "support/samples.h"
 
 namespace guitest {
 

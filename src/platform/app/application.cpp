@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/window/host.h"
-#include "platform/system/utf8_path.h"
 #include "platform/system/settings_path.h"
+#include "platform/system/utf8_path.h"
 #include "platform/window/frame_window.h"
+#include "platform/window/host.h"
 
 namespace platform {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/system/settings_store.h"
 #include "platform/serial/port_names.h"
 #include "platform/system/settings_path.h"
+#include "platform/system/settings_store.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/system/settings_store.h"
 #include "platform/system/settings_path.h"
+#include "platform/system/settings_store.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/window/window.h"
 
-#include "platform/window/host.h"
 #include "platform/window/data_exchange.h"
+#include "platform/window/host.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 #include "app/update_doc.h"
 #include "core/main_form_link.h"
 #include "core/viewer.h"
-#include "support/temp_files.h"
 #include "support/samples.h"
+#include "support/temp_files.h"
 
 namespace doctest {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/app/recent_file_list.h"
-#include "platform/system/settings_store.h"
 #include "platform/system/settings_path.h"
+#include "platform/system/settings_store.h"
 #include "support/temp_files.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "support/temp_files.h"
 #include "support/samples.h"
+#include "support/temp_files.h"
 
 namespace clitest {
 

@@ -1,10 +1,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_files.h"
 #include "ui/log_window.h"
 #include "ui/user_guide.h"
 #include "ui_fixture.h"
-#include "support/temp_files.h"
 
 using namespace res;
 using platform::Key;

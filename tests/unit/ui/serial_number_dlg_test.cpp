@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/update_doc.h"
-#include "support/scripting_host.h"
 #include "res/resource_ids.h"
+#include "support/samples.h"
+#include "support/scripting_host.h"
 #include "ui/device_info_texts.h"
 #include "ui/serial_number_dlg.h"
-#include "support/samples.h"
 
 using namespace res;
 

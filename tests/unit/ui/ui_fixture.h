@@ -10,13 +10,13 @@
 
 #include "app/update_app.h"
 #include "app/update_doc.h"
-#include "support/scripting_host.h"
 #include "platform/window/host.h"
 #include "res/resources.h"
+#include "support/samples.h"
+#include "support/scripting_host.h"
+#include "ui/main_form.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/main_form.h"
-#include "support/samples.h"
 
 namespace uitest {
 

@@ -5,12 +5,12 @@
 #include <sstream>
 #include <thread>
 
-#include "support/scripting_host.h"
 #include "platform/app/recent_file_list.h"
 #include "platform/system/settings_store.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/frame_window.h"
 #include "platform/window/window.h"
+#include "support/scripting_host.h"
 
 using namespace platform;
 

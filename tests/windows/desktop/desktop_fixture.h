@@ -18,14 +18,14 @@
 #include "app/update_doc.h"
 #include "platform/window/host.h"
 #include "res/resources.h"
+#include "support/samples.h"
+#include "ui/main_form.h"
 #include "ui/main_frame.h"
 #include "ui/main_windows.h"
-#include "ui/main_form.h"
 #include "win32/frame.h"
 #include "win32/surface.h"
 #include "win32/text.h"
 #include "win32/win32_host.h"
-#include "support/samples.h"
 
 namespace desktoptest {
 
