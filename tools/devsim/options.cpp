@@ -85,252 +85,242 @@ const char kUsage[] =
     "are compared with the image. At most 4096 answer bytes wait for the tool to read\n"
     "them; further ones are dropped and counted in the report.\n";
 
-bool parseUnsigned(const std::string& text, unsigned& value)
-{
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
+bool parseUnsigned(const std::string& text, unsigned& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
 }
 
-bool parseHexByte(std::string text, std::uint8_t& value)
-{
-    if (text.size() > 2 && (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0))
-        text = text.substr(2);
-    unsigned v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v, 16);
-    if (ec != std::errc() || ptr != end || text.empty() || v > 0xFF)
-        return false;
-    value = static_cast<std::uint8_t>(v);
+bool parseHexByte(std::string text, std::uint8_t& value) {
+  if (text.size() > 2 && (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0)) text = text.substr(2);
+  unsigned v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v, 16);
+  if (ec != std::errc() || ptr != end || text.empty() || v > 0xFF) return false;
+  value = static_cast<std::uint8_t>(v);
+  return true;
+}
+
+bool parseAnswerCode(const std::string& text, AnswerCode& code) {
+  if (text == "none") {
+    code = std::nullopt;
     return true;
+  }
+  std::uint8_t value = 0;
+  if (!parseHexByte(text, value)) return false;
+  code = value;
+  return true;
 }
 
-bool parseAnswerCode(const std::string& text, AnswerCode& code)
-{
-    if (text == "none") {
-        code = std::nullopt;
-        return true;
-    }
-    std::uint8_t value = 0;
-    if (!parseHexByte(text, value))
-        return false;
-    code = value;
-    return true;
-}
-
-bool parseSeconds(const std::string& text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && value >= 0;
+bool parseSeconds(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && value >= 0;
 }
 
 }  // namespace
 
 const char* usageText() { return kUsage; }
 
-ParsedOptions parseOptions(const std::vector<std::string>& args)
-{
-    ParsedOptions parsed;
-    Options& o = parsed.options;
-    DeviceConfig& d = o.device;
-    Faults& f = d.faults;
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  DeviceConfig& d = o.device;
+  Faults& f = d.faults;
 
-    using Handler = std::function<bool(const std::string&)>;
-    auto count = [](std::optional<unsigned>& target) {
-        return [&target](const std::string& v) {
-            unsigned n = 0;
-            if (!parseUnsigned(v, n))
-                return false;
-            target = n;
-            return true;
-        };
+  using Handler = std::function<bool(const std::string&)>;
+  auto count = [](std::optional<unsigned>& target) {
+    return [&target](const std::string& v) {
+      unsigned n = 0;
+      if (!parseUnsigned(v, n)) return false;
+      target = n;
+      return true;
     };
-    auto text = [](std::string& target, std::size_t width) {
-        return [&target, width](const std::string& v) {
-            if (v.empty() || v.size() > width)
-                return false;
-            target = v;
-            return true;
-        };
+  };
+  auto text = [](std::string& target, std::size_t width) {
+    return [&target, width](const std::string& v) {
+      if (v.empty() || v.size() > width) return false;
+      target = v;
+      return true;
     };
-    auto millis = [](std::chrono::nanoseconds& target) {
-        return [&target](const std::string& v) {
-            unsigned n = 0;
-            if (!parseUnsigned(v, n))
-                return false;
-            target = std::chrono::milliseconds(n);
-            return true;
-        };
+  };
+  auto millis = [](std::chrono::nanoseconds& target) {
+    return [&target](const std::string& v) {
+      unsigned n = 0;
+      if (!parseUnsigned(v, n)) return false;
+      target = std::chrono::milliseconds(n);
+      return true;
     };
-    std::optional<unsigned> onlyBaud, exitAfter, lineBaud, nakEvery;
+  };
+  std::optional<unsigned> onlyBaud, exitAfter, lineBaud, nakEvery;
 
-    const std::map<std::string, Handler> withValue = {
-        {"--link", [&](const std::string& v) { o.link = v; return !v.empty(); }},
-        {"--report", [&](const std::string& v) { o.report = v; return !v.empty(); }},
-        {"--image-out", [&](const std::string& v) { o.imageOut = v; return !v.empty(); }},
-        {"--exit-after-restart", count(exitAfter)},
-        {"--timeout", [&](const std::string& v) { return parseSeconds(v, o.timeoutSeconds); }},
-        {"--kind",
-         [&](const std::string& v) {
-             if (v == "64k")
-                 d.kind = DeviceKind::System64k;
-             else if (v == "short")
-                 d.kind = DeviceKind::Short;
-             else if (v == "full")
-                 d.kind = DeviceKind::Full;
-             else
-                 return false;
-             return true;
-         }},
-        {"--lead", [&](const std::string& v) { return parseHexByte(v, d.lead); }},
-        {"--type", text(d.type, 3)},
-        {"--hardware", text(d.hardware, 2)},
-        {"--firmware", text(d.firmware, 3)},
-        {"--aux",
-         [&](const std::string& v) {
-             d.aux.clear();
-             if (v.empty())
-                 return true;
-             std::stringstream in(v);
-             std::string item;
-             while (std::getline(in, item, ',')) {
-                 if (item.empty() || item.size() > 3)
-                     return false;
-                 d.aux.push_back(item);
-             }
-             if (v.back() == ',')
-                 return false;
-             return d.aux.size() <= 127;
-         }},
-        {"--serial",
-         [&](const std::string& v) {
-             auto block = serialBlockFromText(v);
-             if (block)
-                 d.infoBlock = *block;
-             return block.has_value();
-         }},
-        {"--program-delay", millis(d.programDelay)},
-        {"--frame-gap", millis(d.frameGap)},
-        {"--only-baud", count(onlyBaud)},
-        {"--line-baud", count(lineBaud)},
-        {"--fail-block",
-         [&](const std::string& v) {
-             const auto colon = v.find(':');
-             unsigned k = 0;
-             AnswerCode code;
-             if (colon == std::string::npos || !parseUnsigned(v.substr(0, colon), k) || k == 0
-                 || !parseAnswerCode(v.substr(colon + 1), code))
-                 return false;
-             f.failBlocks[k] = code;
-             return true;
-         }},
-        {"--fail-serial",
-         [&](const std::string& v) {
-             AnswerCode code;
-             if (!parseAnswerCode(v, code))
-                 return false;
-             f.failSerial = code;
-             return true;
-         }},
-        {"--serial-first",
-         [&](const std::string& v) {
-             AnswerCode code;
-             if (!parseAnswerCode(v, code))
-                 return false;
-             f.serialFirst = code;
-             return true;
-         }},
-        {"--bad-packet-sum",
-         [&](const std::string& v) { return parseUnsigned(v, f.badPacketSums); }},
-        {"--cut-packet",
-         [&](const std::string& v) {
-             if (v == "block")
-                 f.cutPacket = PacketCut::Block;
-             else if (v == "params")
-                 f.cutPacket = PacketCut::Parameters;
-             else
-                 return false;
-             return true;
-         }},
-        {"--param-count",
-         [&](const std::string& v) {
-             std::uint8_t count = 0;
-             if (!parseHexByte(v, count))
-                 return false;
-             f.parameterCount = count;
-             return true;
-         }},
-        {"--hangup-in",
-         [&](const std::string& v) {
-             if (v == "packet")
-                 f.hangupIn = HangupPoint::Packet;
-             else if (v == "serial")
-                 f.hangupIn = HangupPoint::SerialPacket;
-             else
-                 return false;
-             return true;
-         }},
-        {"--nak-every", count(nakEvery)},
-        {"--stray-before-answer", [&](const std::string& v) { return parseUnsigned(v, f.strayBeforeAnswer); }},
-        {"--silent-after", count(f.silentAfter)},
-        {"--end-with-1c-at", count(f.endWith1cAt)},
-        {"--hangup-after", count(f.hangupAfter)},
-        {"--hangup-at-request", count(f.hangupAtRequest)},
-        {"--restart-chatter",
-         [&](const std::string& v) { return parseUnsigned(v, d.restartChatter) && d.restartChatter <= 1000; }},
-    };
-    const std::map<std::string, std::function<void()>> flags = {
-        {"--bad-packet-sum-once", [&] { f.badPacketSums = std::max(f.badPacketSums, 1u); }},
-        {"--noise", [&] { f.noise = true; }},
-        {"--verbose", [&] { o.verbose = true; }},
-        {"--help", [&] { o.help = true; }},
-        {"-h", [&] { o.help = true; }},
-        {"--version", [&] { o.version = true; }},
-    };
+  const std::map<std::string, Handler> withValue = {
+      {"--link",
+       [&](const std::string& v) {
+         o.link = v;
+         return !v.empty();
+       }},
+      {"--report",
+       [&](const std::string& v) {
+         o.report = v;
+         return !v.empty();
+       }},
+      {"--image-out",
+       [&](const std::string& v) {
+         o.imageOut = v;
+         return !v.empty();
+       }},
+      {"--exit-after-restart", count(exitAfter)},
+      {"--timeout", [&](const std::string& v) { return parseSeconds(v, o.timeoutSeconds); }},
+      {"--kind",
+       [&](const std::string& v) {
+         if (v == "64k")
+           d.kind = DeviceKind::System64k;
+         else if (v == "short")
+           d.kind = DeviceKind::Short;
+         else if (v == "full")
+           d.kind = DeviceKind::Full;
+         else
+           return false;
+         return true;
+       }},
+      {"--lead", [&](const std::string& v) { return parseHexByte(v, d.lead); }},
+      {"--type", text(d.type, 3)},
+      {"--hardware", text(d.hardware, 2)},
+      {"--firmware", text(d.firmware, 3)},
+      {"--aux",
+       [&](const std::string& v) {
+         d.aux.clear();
+         if (v.empty()) return true;
+         std::stringstream in(v);
+         std::string item;
+         while (std::getline(in, item, ',')) {
+           if (item.empty() || item.size() > 3) return false;
+           d.aux.push_back(item);
+         }
+         if (v.back() == ',') return false;
+         return d.aux.size() <= 127;
+       }},
+      {"--serial",
+       [&](const std::string& v) {
+         auto block = serialBlockFromText(v);
+         if (block) d.infoBlock = *block;
+         return block.has_value();
+       }},
+      {"--program-delay", millis(d.programDelay)},
+      {"--frame-gap", millis(d.frameGap)},
+      {"--only-baud", count(onlyBaud)},
+      {"--line-baud", count(lineBaud)},
+      {"--fail-block",
+       [&](const std::string& v) {
+         const auto colon = v.find(':');
+         unsigned k = 0;
+         AnswerCode code;
+         if (colon == std::string::npos || !parseUnsigned(v.substr(0, colon), k) || k == 0 ||
+             !parseAnswerCode(v.substr(colon + 1), code))
+           return false;
+         f.failBlocks[k] = code;
+         return true;
+       }},
+      {"--fail-serial",
+       [&](const std::string& v) {
+         AnswerCode code;
+         if (!parseAnswerCode(v, code)) return false;
+         f.failSerial = code;
+         return true;
+       }},
+      {"--serial-first",
+       [&](const std::string& v) {
+         AnswerCode code;
+         if (!parseAnswerCode(v, code)) return false;
+         f.serialFirst = code;
+         return true;
+       }},
+      {"--bad-packet-sum", [&](const std::string& v) { return parseUnsigned(v, f.badPacketSums); }},
+      {"--cut-packet",
+       [&](const std::string& v) {
+         if (v == "block")
+           f.cutPacket = PacketCut::Block;
+         else if (v == "params")
+           f.cutPacket = PacketCut::Parameters;
+         else
+           return false;
+         return true;
+       }},
+      {"--param-count",
+       [&](const std::string& v) {
+         std::uint8_t count = 0;
+         if (!parseHexByte(v, count)) return false;
+         f.parameterCount = count;
+         return true;
+       }},
+      {"--hangup-in",
+       [&](const std::string& v) {
+         if (v == "packet")
+           f.hangupIn = HangupPoint::Packet;
+         else if (v == "serial")
+           f.hangupIn = HangupPoint::SerialPacket;
+         else
+           return false;
+         return true;
+       }},
+      {"--nak-every", count(nakEvery)},
+      {"--stray-before-answer", [&](const std::string& v) { return parseUnsigned(v, f.strayBeforeAnswer); }},
+      {"--silent-after", count(f.silentAfter)},
+      {"--end-with-1c-at", count(f.endWith1cAt)},
+      {"--hangup-after", count(f.hangupAfter)},
+      {"--hangup-at-request", count(f.hangupAtRequest)},
+      {"--restart-chatter",
+       [&](const std::string& v) { return parseUnsigned(v, d.restartChatter) && d.restartChatter <= 1000; }},
+  };
+  const std::map<std::string, std::function<void()>> flags = {
+      {"--bad-packet-sum-once", [&] { f.badPacketSums = std::max(f.badPacketSums, 1u); }},
+      {"--noise", [&] { f.noise = true; }},
+      {"--verbose", [&] { o.verbose = true; }},
+      {"--help", [&] { o.help = true; }},
+      {"-h", [&] { o.help = true; }},
+      {"--version", [&] { o.version = true; }},
+  };
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        if (auto flag = flags.find(name); flag != flags.end() && !value) {
-            flag->second();
-            continue;
-        }
-        auto handler = withValue.find(name);
-        if (handler == withValue.end()) {
-            parsed.error = "unknown option " + name;
-            return parsed;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                parsed.error = "missing value for " + name;
-                return parsed;
-            }
-            value = args[++i];
-        }
-        if (!handler->second(*value)) {
-            parsed.error = "bad value for " + name + ": " + *value;
-            return parsed;
-        }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
     }
-    if (onlyBaud) {
-        if (*onlyBaud == 0) {
-            parsed.error = "bad value for --only-baud: 0";
-            return parsed;
-        }
-        d.onlyBaud = onlyBaud;
+    if (auto flag = flags.find(name); flag != flags.end() && !value) {
+      flag->second();
+      continue;
     }
-    if (exitAfter)
-        o.exitAfterRestart = *exitAfter;
-    if (lineBaud)
-        o.lineBaud = *lineBaud;
-    if (nakEvery)
-        f.nakEvery = *nakEvery;
-    return parsed;
+    auto handler = withValue.find(name);
+    if (handler == withValue.end()) {
+      parsed.error = "unknown option " + name;
+      return parsed;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) {
+        parsed.error = "missing value for " + name;
+        return parsed;
+      }
+      value = args[++i];
+    }
+    if (!handler->second(*value)) {
+      parsed.error = "bad value for " + name + ": " + *value;
+      return parsed;
+    }
+  }
+  if (onlyBaud) {
+    if (*onlyBaud == 0) {
+      parsed.error = "bad value for --only-baud: 0";
+      return parsed;
+    }
+    d.onlyBaud = onlyBaud;
+  }
+  if (exitAfter) o.exitAfterRestart = *exitAfter;
+  if (lineBaud) o.lineBaud = *lineBaud;
+  if (nakEvery) f.nakEvery = *nakEvery;
+  return parsed;
 }
 
 }  // namespace devsim
