@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   doc.m_pDeviceInfoPrompt = &prompt;
   doc.m_nModeByte = control.flagB ? devcode::kGoOn : devcode::kSerialFollows;
 
-  const HandshakeOutcome outcome = doc.EstablishAtEitherRate();
+  const HandshakeOutcome outcome = EstablishAtEitherRate(doc);
 
   FUZZ_CHECK(!form.active);
   FUZZ_CHECK(doc.m_szDevType[3] == 0 && doc.m_szDevFirmware[3] == 0 && doc.m_szDevHardware[2] == 0);

@@ -11,6 +11,7 @@
 #include "device_port.h"
 #include "fuzz_target.h"
 #include "serial/device_codes.h"
+#include "update/serial_number.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto [owned, port, control, host] = fuzzdev::StartRun(data, size, false);
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fill(std::begin(doc.m_DeviceInfo), std::end(doc.m_DeviceInfo), control.flagA ? 0xFF : 0);
   if (!control.flagA) std::copy(number, number + 8, doc.m_DeviceInfo);
 
-  const bool programmed = doc.ProgramSerialNumber();
+  const bool programmed = ProgramSerialNumber(doc);
 
   FUZZ_CHECK(port.written.size() == 17);
   uint8_t sum = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/device_types.h"
 #include "app/doc_messages.h"
 #include "app/update_doc.h"
 #include "firmware/archive.h"
@@ -44,11 +45,9 @@ class WaitCursor {
 int ProgressUnits(uint64_t bytes) { return static_cast<int>(std::min<uint64_t>(bytes / 8, INT_MAX)); }
 
 bool HasSecondImage(const char (&deviceType)[4]) {
-  return std::memcmp(deviceType, "VJV", 3) == 0 || std::memcmp(deviceType, "ZZZ", 3) == 0;
+  const DeviceType* type = FindDeviceType(DeviceTypeCode(deviceType));
+  return type != nullptr && type->secondImage;
 }
-
-// The system's own separators: Windows paths may use either slash.
-std::string BaseName(const std::string& path) { return platform::FileNameOf(path); }
 
 std::unique_ptr<OVHexFile> ReadList(OVArchive& ar, LoadListener& listener) {
   auto first = std::make_unique<OVHexFile>();
@@ -75,7 +74,7 @@ bool COVUpdateDoc::OnOpenDocument(const std::string& path) {
   }
   WaitCursor wait;
   OVArchive ar(*file);
-  return Serialize(ar, BaseName(path));
+  return Serialize(ar, platform::FileNameOf(path));
 }
 
 bool COVUpdateDoc::Serialize(OVArchive& ar, std::string fileName) {

@@ -1,7 +1,9 @@
 #pragma once
 // The one document: all state of a run — the loaded file, its memory images,
 // the open port, what the device reported, the message log and the flags the
-// update code sets and reads. Other layers read and write its members directly.
+// update code sets and reads — and the operations on the file and the port.
+// Other layers read and write its members directly: the device operations of
+// src/update are free functions that take the document.
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "app/message_log.h"
 #include "app/transfer_counters.h"
+#include "app/update_result.h"
 #include "core/main_form_link.h"
 #include "core/viewer.h"
 
@@ -23,14 +26,10 @@ class OVHexFile;
 class OVMemMap;
 struct OVFileInfo;
 struct OVLineSettings;
-// Declared in full in src/update (handshake.h, dispatcher.h).
-enum class HandshakeOutcome;
-enum class UpdateResult;
 namespace platform {
 class SerialPort;
 struct PortSettings;
 class WorkerThread;
-enum class ThreadPriority;
 enum class PortRefusal;
 }  // namespace platform
 
@@ -89,6 +88,9 @@ class COVUpdateDoc {
   // Build the map on first need; false (after a message box) when memory ran out.
   bool CreateMemMap(MainFormLink* form);
   bool CreateMemMap2(MainFormLink* form);
+  // The same for the first or the second image under a progress run of the
+  // form (none: no run); a map already built is kept without one.
+  bool CreateMemMapUnderProgress(MainFormLink* form, bool second = false);
   OVMemMap* GetMemMap() const { return m_pMemMap.get(); }
   OVMemMap* GetMemMap2() const { return m_pMemMap2.get(); }
 
@@ -102,53 +104,8 @@ class COVUpdateDoc {
   // Releases the port so that it can be opened again, here or by another program.
   void ClosePort();
 
-  // ---- Device operations (src/update) ----
-  // The dispatcher behind the device buttons (dispatcher.cpp). Only the low 8
-  // bits of mode count. Its result is kept in m_nLastResult.
-  void RunUpdate(int mode);
-  // The handshake (handshake.cpp): one attempt at the line settings as they are.
-  HandshakeOutcome RunHandshake();
-  // True when the handshake established communication.
-  bool EstablishCommunication();
-  // Up to two handshakes, at 38400 and then at 9600 baud; the rate stays at
-  // the last one tried. A declined dialog is not tried again.
-  HandshakeOutcome EstablishAtEitherRate();
-  // One packet after its lead byte; true when it arrived whole with a correct sum.
-  bool ReadDeviceInformation(uint8_t lead);
-  // Sends the serial number packet (serial_number.cpp); true when the device programmed it.
-  bool ProgramSerialNumber();
-  // The dispatcher's parts: the start common to every mode (false when the
-  // operator cancelled) and one function per mode.
-  bool BeginDeviceOperation();
-  // Modes that send the file refuse one with a bad record (the box, the result
-  // and the controls given back): true when it refused.
-  bool RefusesBadFile();
-  void RunUnformattedSend();
-  void RunConsoleUpdate();
-  void RunDeviceUpdate();
-  void RunCheckDeviceInformation();
-  void RunUnsupportedMode();
-  // The transfers' common steps (update_modes.cpp): each that fails shows its box,
-  // records the result and gives the controls back.
-  bool ContinuesAfterHandshake(HandshakeOutcome outcome);
-  void Refuse(const char* message);
-  bool BuildFirstMap();
-  bool BuildSecondMap();
-  bool BuildMapUnderProgress(bool second);
-  void StartWorker(void (*worker)(COVUpdateDoc*), const char* name, platform::ThreadPriority priority, int range);
-  // Forgets what the last device reported, so that nothing of it decides for the next one.
-  void ClearDeviceState();
-  // Disables every control that could start another exchange, replace the port
-  // or load a file, for the device operation that follows.
-  void HoldControls();
-  // Ends a device operation that started no worker: the file's buttons and the
-  // update buttons only with a file loaded, Check Device Information while the
-  // port is active, Activate Port and Load Hex File always.
-  void GiveControlsBack();
-
-  // ---- Device type display names (src/update/device_names.cpp) ----
-  // The device button's caption for a type code; sets m_bAltUpload for VWT, J2 and ZZZ.
-  std::string DeviceDisplayName(std::string_view code);
+  // The device operations (the dispatcher, the handshake, the serial number,
+  // the display names) are free functions of the document in src/update.
 
   // Members in the order of the run-state table; widths as the device and file formats give them.
   OVViewer* m_pViewers = nullptr;

@@ -72,7 +72,7 @@ int RunDevice(CliContext& ctx, const std::vector<std::string>& args) {
   ctx.prompter.ForgetLastMessage();
   {
     DeviceDialogSession session(ctx, show, DeviceDialogAnswers{serial, withFile, std::nullopt});
-    doc.RunUpdate(kModeDeviceInformation);
+    RunUpdate(doc, kModeDeviceInformation);
     result = doc.m_nLastResult;
     record = session.Record();
     baud = AnsweredBaudJson(doc);

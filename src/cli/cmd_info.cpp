@@ -7,6 +7,7 @@
 #include "cli/report_values.h"
 #include "firmware/hex_file.h"
 #include "firmware/mem_map.h"
+#include "update/device_names.h"
 
 namespace {
 int RunInfo(CliContext& ctx, const std::vector<std::string>& args);
@@ -89,7 +90,7 @@ int RunInfo(CliContext& ctx, const std::vector<std::string>& args) {
   const OVMemMap* map2 = hasSecond ? BuildMemMap(ctx, true) : nullptr;
   if (hasSecond && map2 == nullptr) return kExitNoFile;
 
-  const std::string typeName = doc.DeviceDisplayName(doc.m_szFileDeviceType);
+  const std::string typeName = DeviceDisplayName(doc, doc.m_szFileDeviceType);
   const std::optional<LowSegmentExtent> extent = LowSegmentExtentOf(doc, *map);
   const std::vector<AuxEntry> aux = AuxEntries(doc);
   const std::vector<std::string> segments = SegmentNames(*map);

@@ -34,15 +34,6 @@ using nlohmann::json;
 
 constexpr long long kDefaultPatience = 3;
 
-struct ModeName {
-  const char* name;
-  int mode;
-};
-constexpr ModeName kModes[] = {{"device", kModeDevice},
-                               {"console", kModeConsole},
-                               {"matrix", kModeMatrix},
-                               {"unformatted", kModeUnformatted}};
-
 const char* TransferOutcomeText(OVTransferCounters::Outcome outcome) {
   switch (outcome) {
     case OVTransferCounters::Outcome::Completed: return "completed";
@@ -131,9 +122,8 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   if (parsed.values.count("--port") == 0 || parsed.values["--port"].empty())
     return UsageError(ctx, kUpdateCommand, "missing --port PORT");
   const std::string modeName = parsed.values.count("--mode") != 0 ? parsed.values["--mode"] : "device";
-  int mode = -1;
-  for (const ModeName& m : kModes)
-    if (modeName == m.name) mode = m.mode;
+  const UpdateMode* found = FindUpdateMode(modeName);
+  const int mode = found != nullptr ? found->number : -1;
   if (mode < 0) return UsageError(ctx, kUpdateCommand, "--mode takes device, console, matrix or unformatted");
   std::optional<std::string> serial;
   if (!SerialOption(parsed, serial, error)) return UsageError(ctx, kUpdateCommand, error);
@@ -194,7 +184,7 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   ctx.prompter.ForgetLastMessage();
   {
     DeviceDialogSession session(ctx, show, DeviceDialogAnswers{serial, true, compatibility});
-    doc.RunUpdate(mode);
+    RunUpdate(doc, mode);
     result = doc.m_nLastResult;
     if (result == UpdateResult::WorkerStarted) AwaitWorker(ctx);
     record = session.Record();

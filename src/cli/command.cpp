@@ -4,7 +4,6 @@
 #include <charconv>
 #include <system_error>
 
-#include "app/doc_messages.h"
 #include "app/update_doc.h"
 #include "cli/prompt.h"
 #include "core/main_form_link.h"
@@ -77,10 +76,7 @@ bool LoadDocument(CliContext& ctx, const std::string& path, std::string* reason)
 }
 
 OVMemMap* BuildMemMap(CliContext& ctx, bool second) {
-  ctx.form.BeginProgress(1, ctx.doc.GetRecordCount(), kCaptionCreatingMap, 1);
-  const bool built = second ? ctx.doc.CreateMemMap2(&ctx.form) : ctx.doc.CreateMemMap(&ctx.form);
-  ctx.form.EndProgress();
-  if (!built) return nullptr;
+  if (!ctx.doc.CreateMemMapUnderProgress(&ctx.form, second)) return nullptr;
   return second ? ctx.doc.GetMemMap2() : ctx.doc.GetMemMap();
 }
 

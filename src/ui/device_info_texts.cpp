@@ -2,21 +2,12 @@
 
 #include <cstring>
 
+#include "app/device_types.h"
 #include "app/update_doc.h"
 
 namespace {
 
 constexpr const char* kUnknown = "<Unknown>";
-
-struct TypeName {
-  std::string_view code;  // compared on its own length: two-character rows match as prefixes
-  const char* name;
-};
-
-constexpr TypeName kTypeNames[] = {
-    {"VWT", "Talvex User Station"}, {"VOV", "Talvex User Station"}, {"J1", "Talvex"},
-    {"J2", "Talvex"},               {"VJV", "Talvex4870"},          {"ZZZ", "Talvvex"},
-};
 
 bool IsUnknown(std::string_view text) { return text.empty() || text[0] == '?'; }
 
@@ -26,9 +17,8 @@ std::string_view Field(const char (&field)[4]) { return {field, ::strnlen(field,
 }  // namespace
 
 std::string TypeDisplayName(std::string_view code) {
-  for (const TypeName& row : kTypeNames)
-    if (code.substr(0, row.code.size()) == row.code) return row.name;
-  return kUnknown;
+  const DeviceType* type = FindDeviceType(code);
+  return type != nullptr && type->dialogName != nullptr ? type->dialogName : kUnknown;
 }
 
 std::string HardwareText(std::string_view version) {

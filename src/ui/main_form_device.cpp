@@ -8,7 +8,7 @@
 void COVUpdateView::RunDeviceMode(int mode) {
   if (m_pDoc == nullptr) m_pDoc = &m_document;
   m_bDeviceOperation = true;
-  m_pDoc->RunUpdate(mode);
+  RunUpdate(*m_pDoc, mode);
   m_bDeviceOperation = false;
 }
 

@@ -4,6 +4,7 @@
 #include "app/update_doc.h"
 #include "platform/window/host.h"
 #include "ui/main_form.h"
+#include "update/device_names.h"
 
 void COVUpdateView::Log(const std::string& line) { m_document.m_logView.AppendLine(line); }
 
@@ -112,7 +113,7 @@ void COVUpdateView::EnableUpdateButtons(bool enable) {
 void COVUpdateView::EnableUpdateButtonsNow(bool enable) {
   if (m_btnUpdateConsole == nullptr) return;
   m_btnUpdateConsole->SetEnabled(enable);
-  m_btnUpdateDevice->SetWindowText(m_document.DeviceDisplayName(m_document.m_szFileDeviceType));
+  m_btnUpdateDevice->SetWindowText(DeviceDisplayName(m_document, m_document.m_szFileDeviceType));
   m_btnUpdateDevice->SetEnabled(enable);
   m_btnUpdateMatrix->SetEnabled(enable);
   m_btnSendUnformatted->SetEnabled(enable);

@@ -13,7 +13,6 @@ constexpr const char* kMsgNoRecordsToView =
 constexpr const char* kMsgNoMapToView =
     "No file has been loaded.  Memory map cannot be created until a file is loaded.\n\nPlease use \"File-Open...\" or "
     "press the open toolbar button.";
-constexpr const char* kCaptionCreatingMap = "Creating Memory Map from Hex File...";
 }  // namespace
 
 void COVUpdateView::AddViewer(OVViewer* viewer) {
@@ -41,13 +40,8 @@ void COVUpdateView::OnViewMemory() {
     platform::MessageBox(kMsgNoMapToView, platform::Buttons::Ok);
     return;
   }
-  if (m_pDoc->GetMemMap() == nullptr) {
-    BeginProgress(1, m_pDoc->GetRecordCount(), kCaptionCreatingMap, 1);
-    const bool built = m_pDoc->CreateMemMap(this);
-    EndProgress();
-    // The document has said why (no memory for the map): no view without a map.
-    if (!built) return;
-  }
+  // The document has said why (no memory for the map): no view without a map.
+  if (!m_pDoc->CreateMemMapUnderProgress(this)) return;
   auto* view = new OVMemView(*m_pDoc);
   view->Create();
   AddViewer(view);

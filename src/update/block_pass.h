@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "update/upload_frames.h"
+
 class OVMemMap;
 
 namespace upload {
@@ -37,6 +39,13 @@ struct PassPlan {
   int topSegment = 0;
   int topBlock = 0;
 };
+
+// The last segment each low-segment pass reaches: alone, and before the device
+// pass on the second image. The dispatcher refuses a file whose top segment lies beyond.
+inline constexpr int kLowSegmentsLast = 7;
+inline constexpr int kLowSegmentsBeforeDeviceLast = 3;
+// The console pass sends the blocks of segment 0xFF.
+inline constexpr int kConsolePassBlocks = kBlocksPerSegment;
 
 // True when the pass is complete; false when it failed (its boxes are shown).
 bool RunPass(UploadSession& session, const PassPlan& plan);

@@ -1,42 +1,42 @@
-// The document's state around one device operation: what is forgotten at its
-// start, and the form's controls taken and given back.
+#include "update/device_operation.h"
+
 #include <cstring>
 
 #include "app/update_doc.h"
 
-void COVUpdateDoc::ClearDeviceState() {
-  m_b64kSystem = 0;
-  m_bDeviceVOV = 0;
-  m_bDeviceVJV = 0;
-  m_bDeviceZZZ = 0;
-  m_bDeviceAccepted = 0;
-  m_bFileRefused = 0;
-  m_nDeviceLead = 0;
-  std::memset(m_DeviceInfo, 0, sizeof m_DeviceInfo);
-  m_DeviceInfo[0] = 0xFF;
-  std::memcpy(m_szDevType, "?\0\0", sizeof m_szDevType);
-  std::memcpy(m_szDevHardware, "?\0", sizeof m_szDevHardware);
-  std::memcpy(m_szDevFirmware, "?\0\0", sizeof m_szDevFirmware);
-  m_nDevAuxCount = 0;
-  for (auto& aux : m_szDevAux) std::memcpy(aux, "?\0\0", sizeof aux);
+void ClearDeviceState(COVUpdateDoc& doc) {
+  doc.m_b64kSystem = 0;
+  doc.m_bDeviceVOV = 0;
+  doc.m_bDeviceVJV = 0;
+  doc.m_bDeviceZZZ = 0;
+  doc.m_bDeviceAccepted = 0;
+  doc.m_bFileRefused = 0;
+  doc.m_nDeviceLead = 0;
+  std::memset(doc.m_DeviceInfo, 0, sizeof doc.m_DeviceInfo);
+  doc.m_DeviceInfo[0] = 0xFF;
+  std::memcpy(doc.m_szDevType, "?\0\0", sizeof doc.m_szDevType);
+  std::memcpy(doc.m_szDevHardware, "?\0", sizeof doc.m_szDevHardware);
+  std::memcpy(doc.m_szDevFirmware, "?\0\0", sizeof doc.m_szDevFirmware);
+  doc.m_nDevAuxCount = 0;
+  for (auto& aux : doc.m_szDevAux) std::memcpy(aux, "?\0\0", sizeof aux);
 }
 
-void COVUpdateDoc::HoldControls() {
-  if (m_pView == nullptr) return;
-  m_pView->EnableUpdateButtons(false);
-  m_pView->EnableFileButtons(false);
-  m_pView->EnableActivatePort(false);
-  m_pView->EnableLoadHex(false);
-  m_pView->Refresh();
+void HoldControls(COVUpdateDoc& doc) {
+  if (doc.m_pView == nullptr) return;
+  doc.m_pView->EnableUpdateButtons(false);
+  doc.m_pView->EnableFileButtons(false);
+  doc.m_pView->EnableActivatePort(false);
+  doc.m_pView->EnableLoadHex(false);
+  doc.m_pView->Refresh();
 }
 
-void COVUpdateDoc::GiveControlsBack() {
-  if (m_pView == nullptr) return;
+void GiveControlsBack(COVUpdateDoc& doc) {
+  if (doc.m_pView == nullptr) return;
   // The update buttons also switch Check Device Information; it follows the port.
-  m_pView->EnableUpdateButtons(HasHexFile());
-  m_pView->EnableCheckDevice(m_pView->m_bPortActive);
-  m_pView->EnableFileButtons(HasHexFile());
-  m_pView->EnableActivatePort(true);
-  m_pView->EnableLoadHex(true);
-  m_pView->Refresh();
+  doc.m_pView->EnableUpdateButtons(doc.HasHexFile());
+  doc.m_pView->EnableCheckDevice(doc.m_pView->m_bPortActive);
+  doc.m_pView->EnableFileButtons(doc.HasHexFile());
+  doc.m_pView->EnableActivatePort(true);
+  doc.m_pView->EnableLoadHex(true);
+  doc.m_pView->Refresh();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The handshake with the device: the request byte, the device information
-// packet, the device information dialog and the decision byte. The operations
-// are the document's (RunHandshake, EstablishCommunication,
-// EstablishAtEitherRate, ReadDeviceInformation in app/update_doc.h).
+// packet (info_packet.h), the device information dialog and the decision byte.
 
 #include <cstdint>
+
+#include "update/info_packet.h"
+
+class COVUpdateDoc;
 
 enum class HandshakeOutcome {
   Established,  // a 64k system, or a packet read and the dialog confirmed
@@ -20,8 +22,12 @@ inline constexpr uint32_t kSecondAttemptBaud = 9600;
 // Read errors in a row after which the attempt gives up (the device is told 0xFC).
 inline constexpr int kMaxPacketReadErrors = 3;
 
-// The packet's parts as they arrive after the lead byte.
-inline constexpr int kInfoBlockSize = 16;
-inline constexpr int kInfoHeaderSize = 9;
-inline constexpr int kMaxParameters = 127;  // the count is a signed byte
-inline constexpr int kStoredParameters = 20;
+// One attempt at the line settings as they are.
+HandshakeOutcome RunHandshake(COVUpdateDoc& doc);
+// True when the handshake established communication.
+bool EstablishCommunication(COVUpdateDoc& doc);
+// Up to two handshakes, at 38400 and then at 9600 baud; the rate stays at
+// the last one tried. A declined dialog is not tried again.
+HandshakeOutcome EstablishAtEitherRate(COVUpdateDoc& doc);
+// One packet after its lead byte; true when it arrived whole with a correct sum.
+bool ReadDeviceInformation(COVUpdateDoc& doc, uint8_t lead);

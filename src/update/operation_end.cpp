@@ -1,7 +1,7 @@
 #include "update/operation_end.h"
 
 #include "app/update_doc.h"
-#include "update/dispatcher.h"
+#include "update/device_operation.h"
 
 // The blanks within a line stay as the message has them.
 std::string OneLine(const std::string& text) {
@@ -27,6 +27,12 @@ platform::Answer TellOperationEnd(COVUpdateDoc& doc, const std::string& message,
   doc.m_logView.AppendLine(line);
   if (doc.m_pView != nullptr) doc.m_pView->ShowStatus(line);
   return platform::MessageBox(message, platform::Buttons::Ok, icon);
+}
+
+void Refuse(COVUpdateDoc& doc, const char* message) {
+  TellOperationEnd(doc, message);
+  doc.m_nLastResult = UpdateResult::Refused;
+  GiveControlsBack(doc);
 }
 
 void LogOutcome(COVUpdateDoc& doc, const std::string& outcome) { doc.m_logView.AppendLine(kLogOutcomePrefix + outcome); }

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "app/update_result.h"
 #include "platform/window/host.h"
 
 class COVUpdateDoc;
-enum class UpdateResult;
 
 inline constexpr const char* kLogOutcomePrefix = "Outcome: ";
 
@@ -18,6 +18,8 @@ std::string OneLine(const std::string& text);
 
 platform::Answer TellOperationEnd(COVUpdateDoc& doc, const std::string& message,
                                   platform::Icon icon = platform::Icon::Default);
+// A device operation the tool refused: its box, the result Refused and the controls given back.
+void Refuse(COVUpdateDoc& doc, const char* message);
 // "Outcome: <outcome>" in the message log.
 void LogOutcome(COVUpdateDoc& doc, const std::string& outcome);
 // The outcome of a dispatcher run that started no worker (a worker logs its own).

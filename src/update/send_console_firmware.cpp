@@ -6,24 +6,21 @@
 #include "update/upload_session.h"
 #include "update/upload_workers.h"
 
-namespace {
-constexpr int kConsoleBlocks = 4;
-}
-
 void SendConsoleFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
-  session.PlanBlocks(kConsoleBlocks);
+  session.PlanBlocks(upload::kConsolePassBlocks);
   const bool passed =
-      session.HasPort() && upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), kConsoleBlocks));
+      session.HasPort() &&
+      upload::RunPass(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), upload::kConsolePassBlocks));
   session.Finish(passed ? session.RestartAfterLastPass() : upload::Ending::Terminated, upload::kConsoleTexts);
 }
 
 void SendConsoleAndDeviceFirmware(COVUpdateDoc* doc) {
   upload::UploadSession session(*doc);
-  const int total = upload::TwoPhaseBlocks(session, kConsoleBlocks);
+  const int total = upload::TwoPhaseBlocks(session, upload::kConsolePassBlocks);
   const upload::Ending ending =
-      session.HasPort()
-          ? upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), total), kConsoleBlocks)
-          : upload::Ending::Terminated;
+      session.HasPort() ? upload::RunTwoPhases(session, upload::ConsolePassPlan(doc->m_pMemMap.get(), total),
+                                               upload::kConsolePassBlocks)
+                        : upload::Ending::Terminated;
   session.Finish(ending, upload::kTalvexUnitTexts);
 }

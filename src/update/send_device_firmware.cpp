@@ -7,15 +7,12 @@
 #include "app/update_doc.h"
 #include "serial/device_codes.h"
 #include "update/block_pass.h"
+#include "update/info_packet.h"
 #include "update/upload_session.h"
 #include "update/upload_workers.h"
 #include "update/verification_prelude.h"
 
 namespace upload {
-
-namespace {
-constexpr size_t kHeaderBytes = 9;
-}  // namespace
 
 // The device restarts and asks to be handshaken again: its information packet is
 // read (only the 16-byte block is kept, and only when it arrived whole), anything
@@ -27,16 +24,16 @@ bool VerificationPrelude(UploadSession& session) {
   size_t received = 0;
   if (!session.ReadBytes(&lead, 1, received)) return false;
   if (received == 0) lead = 0;
-  uint8_t block[16] = {};
+  uint8_t block[kInfoBlockSize] = {};
   if (!session.ReadBytes(block, sizeof block, received)) return false;
   if (received == sizeof block) std::memcpy(doc.m_DeviceInfo, block, sizeof block);
   if (lead != devcode::kShortPacket) {
-    uint8_t header[kHeaderBytes] = {};
+    uint8_t header[kInfoHeaderSize] = {};
     if (!session.ReadBytes(header, sizeof header, received)) return false;
-    // A count of 0x80 or more is negative as the device's signed byte: no parameters.
-    if (received > 0 && header[0] < 0x80) {
-      uint8_t parameters[3 * 127];
-      if (!session.ReadBytes(parameters, size_t{3} * header[0], received)) return false;
+    // A negative count announces no parameters.
+    if (const int count = InfoParameterCount(header); received > 0 && count >= 0) {
+      uint8_t parameters[kMaxParameterBytes];
+      if (!session.ReadBytes(parameters, size_t{kParameterSize} * static_cast<size_t>(count), received)) return false;
     }
   }
   uint8_t sum = 0;

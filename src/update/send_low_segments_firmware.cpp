@@ -12,7 +12,8 @@ void SendLowSegmentsFirmware(COVUpdateDoc* doc) {
   const int blocks = upload::LowSegmentsPassBlocks(doc->m_pMemMap.get());
   session.PlanBlocks(blocks);
   const bool passed =
-      session.HasPort() && upload::RunPass(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 7, blocks));
+      session.HasPort() &&
+      upload::RunPass(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), upload::kLowSegmentsLast, blocks));
   session.Finish(passed ? session.RestartAfterLastPass() : upload::Ending::Terminated, upload::kTalvexUnitTexts);
 }
 
@@ -22,7 +23,9 @@ void SendLowSegmentsAndDeviceFirmware(COVUpdateDoc* doc) {
   const int total = upload::TwoPhaseBlocks(session, phaseOne);
   const upload::Ending ending =
       session.HasPort()
-          ? upload::RunTwoPhases(session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), 3, total), phaseOne)
+          ? upload::RunTwoPhases(
+                session, upload::LowSegmentsPassPlan(doc->m_pMemMap.get(), upload::kLowSegmentsBeforeDeviceLast, total),
+                phaseOne)
           : upload::Ending::Terminated;
   session.Finish(ending, upload::kTalvexUnitTexts);
 }

@@ -1,3 +1,5 @@
+#include "update/serial_number.h"
+
 #include <cstdio>
 #include <string>
 
@@ -6,6 +8,7 @@
 #include "platform/window/host.h"
 #include "serial/device_codes.h"
 #include "serial/link_messages.h"
+#include "update/info_packet.h"
 #include "update/update_messages.h"
 
 namespace {
@@ -40,20 +43,20 @@ bool ProgrammingFailed(COVUpdateDoc& doc, uint8_t code) {
 
 }  // namespace
 
-bool COVUpdateDoc::ProgramSerialNumber() {
-  if (!m_hPort) return false;
-  platform::SerialPort& port = *m_hPort;
+bool ProgramSerialNumber(COVUpdateDoc& doc) {
+  if (!doc.m_hPort) return false;
+  platform::SerialPort& port = *doc.m_hPort;
   unsigned sum = 0;
-  for (int i = 0; i < 16; ++i) sum += m_DeviceInfo[i];
-  m_nDeviceInfoSum = static_cast<uint8_t>(sum);
+  for (int i = 0; i < kInfoBlockSize; ++i) sum += doc.m_DeviceInfo[i];
+  doc.m_nDeviceInfoSum = static_cast<uint8_t>(sum);
   // A pulled cable is said as such, not as an answer the device never gave.
   const auto lost = [] {
     platform::MessageBox(serial::kMsgConnectionLost, platform::Buttons::Ok);
     return false;
   };
-  const platform::IoResult written = port.Write(m_DeviceInfo, sizeof m_DeviceInfo);
+  const platform::IoResult written = port.Write(doc.m_DeviceInfo, sizeof doc.m_DeviceInfo);
   if (written.disconnected) return lost();
-  if (written.transferred < sizeof m_DeviceInfo) {
+  if (written.transferred < sizeof doc.m_DeviceInfo) {
     platform::MessageBox(kMsgSerialWriteError, platform::Buttons::Ok);
     return false;
   }
@@ -65,12 +68,12 @@ bool COVUpdateDoc::ProgramSerialNumber() {
     uint8_t second = 0;
     if (port.Read(&second, 1).disconnected) return lost();
     if (second == devcode::kProcessed) return true;
-    return ProgrammingFailed(*this, second);
+    return ProgrammingFailed(doc, second);
   }
   if (count == 1 && first == devcode::kBadChecksum) {
     const char* name = devcode::ErrorCodeName(first);
     platform::MessageBox(std::string(kMsgSerialSendError) + name, platform::Buttons::Ok);
-    m_logView.AppendLine(std::string(kLogSerialError) + name);
+    doc.m_logView.AppendLine(std::string(kLogSerialError) + name);
     return false;
   }
   platform::MessageBox(InvalidResponse(kMsgSerialSendError, first, count), platform::Buttons::Ok);

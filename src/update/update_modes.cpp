@@ -3,14 +3,16 @@
 // that starts no worker gives the controls back.
 #include <cstring>
 
-#include "app/doc_messages.h"
 #include "app/update_doc.h"
 #include "firmware/hex_file.h"
 #include "firmware/mem_map.h"
 #include "platform/serial/serial_port.h"
-#include "platform/window/host.h"
+#include "update/block_pass.h"
+#include "update/device_names.h"
+#include "update/device_operation.h"
 #include "update/dispatcher.h"
 #include "update/handshake.h"
+#include "update/info_packet.h"
 #include "update/operation_end.h"
 #include "update/unformatted_send.h"
 #include "update/update_messages.h"
@@ -20,134 +22,123 @@ namespace {
 
 using platform::ThreadPriority;
 
-// The last segment each low-segment pass reaches.
-constexpr int kLowSegmentsLast = 7;
-constexpr int kLowSegmentsBeforeDeviceLast = 3;
-
 constexpr int kConsoleRange = 4096;
 constexpr int kDeviceRange = 8192;
 constexpr int kConsoleAndDeviceRange = 12288;
 constexpr int kLowSegmentsAndDeviceRange = 24576;
 
-}  // namespace
-
-void COVUpdateDoc::RunUnformattedSend() {
-  if (!HasHexFile() || !m_hPort) {
-    Refuse(kMsgNoFileToSend);
-    return;
-  }
-  const UnformattedSendResult sent = SendUnformattedFile(*this);
-  m_nLastResult = sent.completed ? UpdateResult::Completed : UpdateResult::Terminated;
-  GiveControlsBack();
-}
-
-void COVUpdateDoc::RunConsoleUpdate() {
-  // One attempt at the rate the line has: the last device mode left it there.
-  if (!ContinuesAfterHandshake(RunHandshake())) return;
-  if (!BuildFirstMap()) return;
-  StartWorker(SendConsoleFirmware, "SendConsoleFirmware", ThreadPriority::Normal, kConsoleRange);
-}
-
-void COVUpdateDoc::RunDeviceUpdate() {
-  if (m_hPort) m_hPort->Purge();
-  if (!ContinuesAfterHandshake(EstablishAtEitherRate())) return;
-  // The path follows the file that is loaded now, not one loaded before it.
-  m_bAltUpload = 0;
-  DeviceDisplayName(m_szFileDeviceType);
-  if (!BuildFirstMap()) return;
-  OVMemMap& map = *m_pMemMap;
-
-  if (m_bAltUpload) {
-    const int lastSegment = m_bDeviceZZZ ? kLowSegmentsBeforeDeviceLast : kLowSegmentsLast;
-    // A ZZZ device takes a first image without segment 00: its pass tells each
-    // missing segment and goes on to the next.
-    if (!m_bDeviceZZZ && !map.HasSegment(0)) return Refuse(kMsgNoDataForDevice);
-    if (map.m_nTopSeg > lastSegment || !map.HasSegment(map.m_nTopSeg)) return Refuse(kMsgTopSegmentOutOfReach);
-    if (!m_bDeviceZZZ) {
-      const int range = map.m_nTopSeg * 4096 + map.m_wTopOffset / 16 + 1;
-      StartWorker(SendLowSegmentsFirmware, "SendLowSegmentsFirmware", ThreadPriority::Highest, range);
-      return;
-    }
-    if (!HasHexFile2()) return Refuse(kMsgNoSecondImage);
-    if (!BuildSecondMap()) return;
-    StartWorker(SendLowSegmentsAndDeviceFirmware, "SendLowSegmentsAndDeviceFirmware", ThreadPriority::Normal, kLowSegmentsAndDeviceRange);
-    return;
-  }
-
-  if (map.HasSegment(0xFE)) {
-    if (!map.HasSegment(0xFF)) return Refuse(kMsgNoSegmentFF);
-    uint8_t* block = map.GetPagePtr(0xFE, 0);
-    if (m_DeviceInfo[0] == 0xFF)
-      std::memset(block, 0xFF, 16);
-    else
-      std::memcpy(block, m_DeviceInfo, 16);
-    if (m_b64kSystem) return Refuse(kMsg128kTo64k);
-    StartWorker(SendDeviceFirmware, "SendDeviceFirmware", ThreadPriority::Highest, kDeviceRange);
-    return;
-  }
-  if (m_bDeviceVOV) return Refuse(kMsg64kTo128k);
-  if (m_bDeviceVJV) {
-    if (!HasHexFile2()) return Refuse(kMsgNoSecondImage);
-    if (!BuildSecondMap()) return;
-    StartWorker(SendConsoleAndDeviceFirmware, "SendConsoleAndDeviceFirmware", ThreadPriority::Normal, kConsoleAndDeviceRange);
-    return;
-  }
-  StartWorker(SendConsoleFirmware, "SendConsoleFirmware", ThreadPriority::Normal, kConsoleRange);
-}
-
 // A failed handshake is a connection error; a declined one the operator's
 // answer. Either ends the operation with the controls given back.
-bool COVUpdateDoc::ContinuesAfterHandshake(HandshakeOutcome outcome) {
+bool ContinuesAfterHandshake(COVUpdateDoc& doc, HandshakeOutcome outcome) {
   if (outcome == HandshakeOutcome::Disconnected) {
     // The handshake has said so; "reset power" would send the operator the wrong way.
-    m_nLastResult = UpdateResult::ConnectionError;
-    GiveControlsBack();
+    doc.m_nLastResult = UpdateResult::ConnectionError;
+    GiveControlsBack(doc);
     return false;
   }
   if (outcome == HandshakeOutcome::Failed) {
-    TellOperationEnd(*this, kMsgConnectionError);
-    m_nLastResult = UpdateResult::ConnectionError;
-    GiveControlsBack();
+    TellOperationEnd(doc, kMsgConnectionError);
+    doc.m_nLastResult = UpdateResult::ConnectionError;
+    GiveControlsBack(doc);
     return false;
   }
-  if (outcome == HandshakeOutcome::Declined || !m_bDeviceAccepted) {
-    TellOperationEnd(*this, kMsgUpdateCancelled, platform::Icon::Information);
-    m_nLastResult = UpdateResult::Cancelled;
-    GiveControlsBack();
+  if (outcome == HandshakeOutcome::Declined || !doc.m_bDeviceAccepted) {
+    TellOperationEnd(doc, kMsgUpdateCancelled, platform::Icon::Information);
+    doc.m_nLastResult = UpdateResult::Cancelled;
+    GiveControlsBack(doc);
     return false;
   }
   return true;
 }
 
-void COVUpdateDoc::Refuse(const char* message) {
-  TellOperationEnd(*this, message);
-  m_nLastResult = UpdateResult::Refused;
-  GiveControlsBack();
+// The map of the first or the second image, built on first need under the form's
+// progress run; a map that could not be built ends the operation as refused.
+bool BuildMap(COVUpdateDoc& doc, bool second) {
+  if (doc.CreateMemMapUnderProgress(doc.m_pView, second)) return true;
+  doc.m_nLastResult = UpdateResult::Refused;
+  GiveControlsBack(doc);
+  return false;
 }
 
-bool COVUpdateDoc::BuildFirstMap() { return BuildMapUnderProgress(false); }
-bool COVUpdateDoc::BuildSecondMap() { return BuildMapUnderProgress(true); }
+bool BuildFirstMap(COVUpdateDoc& doc) { return BuildMap(doc, false); }
+bool BuildSecondMap(COVUpdateDoc& doc) { return BuildMap(doc, true); }
 
-bool COVUpdateDoc::BuildMapUnderProgress(bool second) {
-  if ((second ? m_pMemMap2 : m_pMemMap) != nullptr) return true;
-  if (m_pView != nullptr) m_pView->BeginProgress(1, m_nRecords, kCaptionCreatingMap, 1);
-  const bool built = second ? CreateMemMap2(m_pView) : CreateMemMap(m_pView);
-  if (m_pView != nullptr) m_pView->EndProgress();
-  if (!built) {
-    m_nLastResult = UpdateResult::Refused;
-    GiveControlsBack();
-  }
-  return built;
-}
-
-void COVUpdateDoc::StartWorker(UploadWorker worker, const char* name, ThreadPriority priority, int range) {
-  m_strWorkerName = name;
-  m_nWorkerRange = range;
-  if (m_pView != nullptr) m_pView->BeginProgress(1, range, kCaptionSending, 1);
-  if (!StartUploadWorker(this, worker, priority)) {
-    if (m_pView != nullptr) m_pView->EndProgress();
-    Refuse(kMsgWorkerNotStarted);
+void StartWorker(COVUpdateDoc& doc, UploadWorker worker, const char* name, ThreadPriority priority, int range) {
+  doc.m_strWorkerName = name;
+  doc.m_nWorkerRange = range;
+  if (doc.m_pView != nullptr) doc.m_pView->BeginProgress(1, range, kCaptionSending, 1);
+  if (!StartUploadWorker(&doc, worker, priority)) {
+    if (doc.m_pView != nullptr) doc.m_pView->EndProgress();
+    Refuse(doc, kMsgWorkerNotStarted);
     return;
   }
-  m_nLastResult = UpdateResult::WorkerStarted;
+  doc.m_nLastResult = UpdateResult::WorkerStarted;
+}
+
+}  // namespace
+
+void RunUnformattedSend(COVUpdateDoc& doc) {
+  if (!doc.HasHexFile() || !doc.m_hPort) {
+    Refuse(doc, kMsgNoFileToSend);
+    return;
+  }
+  const UnformattedSendResult sent = SendUnformattedFile(doc);
+  doc.m_nLastResult = sent.completed ? UpdateResult::Completed : UpdateResult::Terminated;
+  GiveControlsBack(doc);
+}
+
+void RunConsoleUpdate(COVUpdateDoc& doc) {
+  // One attempt at the rate the line has: the last device mode left it there.
+  if (!ContinuesAfterHandshake(doc, RunHandshake(doc))) return;
+  if (!BuildFirstMap(doc)) return;
+  StartWorker(doc, SendConsoleFirmware, "SendConsoleFirmware", ThreadPriority::Normal, kConsoleRange);
+}
+
+void RunDeviceUpdate(COVUpdateDoc& doc) {
+  if (doc.m_hPort) doc.m_hPort->Purge();
+  if (!ContinuesAfterHandshake(doc, EstablishAtEitherRate(doc))) return;
+  // The path follows the file that is loaded now, not one loaded before it.
+  doc.m_bAltUpload = 0;
+  DeviceDisplayName(doc, doc.m_szFileDeviceType);
+  if (!BuildFirstMap(doc)) return;
+  OVMemMap& map = *doc.m_pMemMap;
+
+  if (doc.m_bAltUpload) {
+    const int lastSegment = doc.m_bDeviceZZZ ? upload::kLowSegmentsBeforeDeviceLast : upload::kLowSegmentsLast;
+    // A ZZZ device takes a first image without segment 00: its pass tells each
+    // missing segment and goes on to the next.
+    if (!doc.m_bDeviceZZZ && !map.HasSegment(0)) return Refuse(doc, kMsgNoDataForDevice);
+    if (map.m_nTopSeg > lastSegment || !map.HasSegment(map.m_nTopSeg)) return Refuse(doc, kMsgTopSegmentOutOfReach);
+    if (!doc.m_bDeviceZZZ) {
+      const int range = map.m_nTopSeg * 4096 + map.m_wTopOffset / 16 + 1;
+      StartWorker(doc, SendLowSegmentsFirmware, "SendLowSegmentsFirmware", ThreadPriority::Highest, range);
+      return;
+    }
+    if (!doc.HasHexFile2()) return Refuse(doc, kMsgNoSecondImage);
+    if (!BuildSecondMap(doc)) return;
+    StartWorker(doc, SendLowSegmentsAndDeviceFirmware, "SendLowSegmentsAndDeviceFirmware", ThreadPriority::Normal,
+                kLowSegmentsAndDeviceRange);
+    return;
+  }
+
+  if (map.HasSegment(0xFE)) {
+    if (!map.HasSegment(0xFF)) return Refuse(doc, kMsgNoSegmentFF);
+    uint8_t* block = map.GetPagePtr(0xFE, 0);
+    if (doc.m_DeviceInfo[0] == 0xFF)
+      std::memset(block, 0xFF, kInfoBlockSize);
+    else
+      std::memcpy(block, doc.m_DeviceInfo, kInfoBlockSize);
+    if (doc.m_b64kSystem) return Refuse(doc, kMsg128kTo64k);
+    StartWorker(doc, SendDeviceFirmware, "SendDeviceFirmware", ThreadPriority::Highest, kDeviceRange);
+    return;
+  }
+  if (doc.m_bDeviceVOV) return Refuse(doc, kMsg64kTo128k);
+  if (doc.m_bDeviceVJV) {
+    if (!doc.HasHexFile2()) return Refuse(doc, kMsgNoSecondImage);
+    if (!BuildSecondMap(doc)) return;
+    StartWorker(doc, SendConsoleAndDeviceFirmware, "SendConsoleAndDeviceFirmware", ThreadPriority::Normal,
+                kConsoleAndDeviceRange);
+    return;
+  }
+  StartWorker(doc, SendConsoleFirmware, "SendConsoleFirmware", ThreadPriority::Normal, kConsoleRange);
 }

@@ -6,6 +6,7 @@
 #include "platform/app/worker_thread.h"
 #include "platform/window/host.h"
 #include "serial/device_codes.h"
+#include "update/device_operation.h"
 #include "update/operation_end.h"
 #include "update/upload_frames.h"
 
@@ -199,7 +200,7 @@ void UploadSession::Finish(Ending ending, const FinalTexts& texts) {
   LogOutcome(m_doc, completed ? "completed" : m_bDisconnected ? "connection lost" : "terminated");
   PurgePort();
   if (m_form != nullptr) m_form->EndProgress();
-  m_doc.GiveControlsBack();
+  GiveControlsBack(m_doc);
   // After this the document may be gone (the exit guard lets go of it), and so may
   // the UI thread: nothing below touches either.
   platform::WorkerThread* self = platform::CurrentWorkerThread();

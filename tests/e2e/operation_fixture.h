@@ -210,7 +210,7 @@ class OperationFixture : public UploadFixture {
     // there before is no prefix of what is there after a long run.
     std::string runLog;
     doc.m_logView.SetLineListener([&runLog](const std::string& line) { runLog += line + "\r\n"; });
-    doc.RunUpdate(mode);
+    RunUpdate(doc, mode);
     if (doc.m_nLastResult == UpdateResult::WorkerStarted) WaitForWorkerEnd();
 
     run.result = doc.m_nLastResult;

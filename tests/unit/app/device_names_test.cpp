@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/update_doc.h"
+#include "update/device_names.h"
 
 namespace {
 
@@ -19,17 +20,17 @@ TEST(DeviceDisplayName, Table) {
   };
   for (const auto& c : cases) {
     COVUpdateDoc doc;
-    EXPECT_EQ(doc.DeviceDisplayName(c.code), c.name) << '"' << c.code << '"';
+    EXPECT_EQ(DeviceDisplayName(doc, c.code), c.name) << '"' << c.code << '"';
     EXPECT_EQ(doc.m_bAltUpload, c.altUpload) << '"' << c.code << '"';
   }
 }
 
 TEST(DeviceDisplayName, OnlyALoadClearsTheAlternativeUploadFlag) {
   COVUpdateDoc doc;
-  doc.DeviceDisplayName("VWT");
-  EXPECT_EQ(doc.DeviceDisplayName("QRa"), "Darvell QR(Type A)");
+  DeviceDisplayName(doc, "VWT");
+  EXPECT_EQ(DeviceDisplayName(doc, "QRa"), "Darvell QR(Type A)");
   EXPECT_EQ(doc.m_bAltUpload, 1);
-  EXPECT_EQ(doc.DeviceDisplayName(doc.m_szFileDeviceType), "Talvex");
+  EXPECT_EQ(DeviceDisplayName(doc, doc.m_szFileDeviceType), "Talvex");
 }
 
 }  // namespace

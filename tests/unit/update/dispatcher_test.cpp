@@ -23,7 +23,7 @@ TEST_F(DeviceTest, EitherQuestionRefusedCancelsAndChangesNothing) {
     host.ExpectMessageBox(kDisclaimerQuestion, atDisclaimer ? platform::Answer::No : platform::Answer::Yes);
     if (!atDisclaimer) host.ExpectMessageBox(kWarning, platform::Answer::Cancel);
     host.ExpectMessageBox(kCancelled);
-    doc.RunUpdate(kModeDeviceInformation);
+    RunUpdate(doc, kModeDeviceInformation);
     EXPECT_TRUE(form.on.empty());
     EXPECT_TRUE(port->writes.empty());
     EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
@@ -41,7 +41,7 @@ TEST_F(DeviceTest, UnsupportedModesGiveTheControlsBack) {
   for (const int mode : {1, 5, 0x101}) {
     host.ClearBoxes();
     form.on.clear();
-    doc.RunUpdate(mode);
+    RunUpdate(doc, mode);
     EXPECT_EQ(BoxTexts().back(), "This mode is not currently supported");
     EXPECT_TRUE(form.on["load"]);
     EXPECT_TRUE(form.on["activate"]);
@@ -53,7 +53,7 @@ TEST_F(DeviceTest, UnsupportedModesGiveTheControlsBack) {
 
 TEST_F(DeviceTest, CheckDeviceInformationWithoutAnyDeviceIsAConnectionError) {
   AgreeToQuestions();
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(BoxTexts().back(), kConnectionError);
   EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 9600}));
   EXPECT_EQ(doc.m_nLastResult, UpdateResult::ConnectionError);
@@ -65,7 +65,7 @@ TEST_F(DeviceTest, ADeclinedDialogCancelsWithoutASecondAttempt) {
   AgreeToQuestions();
   port->replies = {Packet(DevicePacket{})};
   prompt.confirms = {false};
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(BoxTexts().back(), kCancelled);
   EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
   EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
@@ -84,7 +84,7 @@ TEST_F(DeviceTest, CancelDuringTheHandshakeEndsTheUpdateAsCancelled) {
       if (written == Bytes{0x1C}) form.m_bCancel = true;
       return written == Bytes{0x1C} ? Packet(DevicePacket{}) : Bytes{};
     };
-    doc.RunUpdate(mode);
+    RunUpdate(doc, mode);
     EXPECT_EQ(BoxTexts().back(), kCancelled);
     EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
     EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
@@ -120,7 +120,7 @@ TEST_F(DeviceTest, EveryEndingIsLoggedWithItsOutcome) {
     else
       host.SetDefaultAnswer([](const platform::MessageBoxRequest&) { return platform::Answer::No; });
     port->onWrite = [&c](const Bytes& written) { return written == Bytes{0x1C} ? c.reply : Bytes{}; };
-    doc.RunUpdate(c.mode);
+    RunUpdate(doc, c.mode);
     const std::string ending = std::string(c.line) + "\r\nOutcome: " + c.outcome + "\r\n";
     const std::string log = doc.m_logView.Text();
     ASSERT_GE(log.size(), ending.size());
@@ -133,7 +133,7 @@ TEST_F(DeviceTest, EveryEndingIsLoggedWithItsOutcome) {
 TEST_F(DeviceTest, AHandshakeWithoutADeviceToAcceptGivesTheControlsBackSilently) {
   AgreeToQuestions();
   port->replies = {Bytes{0x55, 0x1C}};
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(host.Boxes().size(), 2u) << "the two questions only";
   EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
   EXPECT_TRUE(form.on["load"]);
@@ -151,7 +151,7 @@ TEST_F(DeviceTest, ADeviceWithoutSerialNumberGetsTheOneEntered) {
     if (written.size() == 17) return Bytes{0xFA, 0xF4};
     return Bytes{};
   };
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   ASSERT_EQ(port->writes.size(), 3u);
   EXPECT_EQ(port->writes[1], Bytes{0xFB});
   Bytes serialPacket = SerialBlock("12345678");
@@ -166,7 +166,7 @@ TEST_F(DeviceTest, ADeviceWithoutSerialNumberGetsTheOneEntered) {
 TEST_F(DeviceTest, ADeviceWithSerialNumberIsOnlyRead) {
   AgreeToQuestions();
   port->replies = {Packet(DevicePacket{})};
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
   EXPECT_EQ(doc.m_nLastResult, UpdateResult::DeviceChecked);
   EXPECT_EQ(BoxTexts().size(), 2u);  // the two questions only
@@ -175,7 +175,7 @@ TEST_F(DeviceTest, ADeviceWithSerialNumberIsOnlyRead) {
 TEST_F(DeviceTest, A64kSystemIsToldAndEndedWithFC) {
   AgreeToQuestions();
   port->replies = {{0x1C}};
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(BoxTexts().back(), "Your device is  64k system !\n ");
   EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFC}));
 }
@@ -183,19 +183,19 @@ TEST_F(DeviceTest, A64kSystemIsToldAndEndedWithFC) {
 TEST_F(DeviceTest, TwoDevicesInARowShareNothing) {
   AgreeToQuestions();
   port->replies = {{0x1C}};
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   ASSERT_EQ(doc.m_b64kSystem, 1);
 
   DevicePacket packet;
   packet.type = "VJV";
   port->replies = {Packet(packet)};
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(doc.m_b64kSystem, 0);
   EXPECT_EQ(doc.m_bDeviceVJV, 1);
   EXPECT_EQ(doc.m_nDeviceLead, 0xC4);
 
   // A third that does not answer leaves nothing of the second behind.
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(doc.m_bDeviceVJV, 0);
   EXPECT_EQ(doc.m_bDeviceAccepted, 0);
   EXPECT_STREQ(doc.m_szDevType, "?");
@@ -227,7 +227,7 @@ TEST_F(DeviceTest, AFileWithABadRecordIsRefusedBeforeTheDisclaimer) {
       form.on.clear();
       host.ExpectMessageBox(std::string("The file failed its checksum test and cannot be sent to a device.\n\n"
                                         "First bad record: ") + file.where + " of the file.");
-      doc.RunUpdate(mode);
+      RunUpdate(doc, mode);
       EXPECT_EQ(doc.m_nLastResult, UpdateResult::Refused);
       EXPECT_TRUE(port->writes.empty());
       ASSERT_EQ(host.Boxes().size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(DeviceTest, AFileWithABadRecordIsRefusedBeforeTheDisclaimer) {
   host.ClearBoxes();
   host.ExpectMessageBox(kDisclaimerQuestion, platform::Answer::No);
   host.ExpectMessageBox(kCancelled);
-  doc.RunUpdate(kModeDeviceInformation);
+  RunUpdate(doc, kModeDeviceInformation);
   EXPECT_EQ(doc.m_nLastResult, UpdateResult::Cancelled);
 }
 

@@ -3,6 +3,7 @@
 
 #include "device_fixture.h"
 #include "serial/link_messages.h"
+#include "update/device_operation.h"
 #include "update/handshake.h"
 
 namespace devicetest {
@@ -19,12 +20,12 @@ TEST_F(DeviceTest, EachLeadByteIsReadConfirmedAndAnswered) {
     packet.lead = lead;
     packet.type = "VOV";
     packet.aux = {"1A0", "2B"};
-    doc.ClearDeviceState();
+    ClearDeviceState(doc);
     port->writes.clear();
     port->replies = {Packet(packet)};
     doc.m_nModeByte = 0xFA;
 
-    EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+    EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Established);
 
     EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFA}));
     EXPECT_EQ(doc.m_nDeviceLead, lead);
@@ -57,14 +58,14 @@ TEST_F(DeviceTest, ShortPacketClearsAnEarlierDevicesParameters) {
   DevicePacket packet;
   packet.lead = 0xC3;
   port->replies = {Packet(packet)};
-  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Established);
   EXPECT_EQ(doc.m_nDevAuxCount, 0);
   EXPECT_STREQ(doc.m_szDevAux[0], "?");
 }
 
 TEST_F(DeviceTest, A64kSystemAnswersTheRequestByte) {
   port->replies = {{0x1C}};
-  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Established);
   EXPECT_EQ(doc.m_b64kSystem, 1);
   EXPECT_EQ(doc.m_bDeviceAccepted, 1);
   EXPECT_EQ(prompt.shown, 0);
@@ -86,11 +87,11 @@ TEST_F(DeviceTest, NoUsableAnswerFailsWithoutAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    doc.ClearDeviceState();
+    ClearDeviceState(doc);
     doc.m_DeviceInfo[0] = '1';
     form.on.clear();
     port->replies = {c.reply};
-    EXPECT_EQ(doc.RunHandshake(), c.outcome);
+    EXPECT_EQ(RunHandshake(doc), c.outcome);
     if (c.outcome == HandshakeOutcome::Failed) {
       EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
       EXPECT_TRUE(form.on["load"]);
@@ -108,7 +109,7 @@ TEST_F(DeviceTest, ABadSumIsToldAndThePacketAskedForAgain) {
   port->replies = {Packet(packet, true, true), Packet(packet, false)};
   doc.m_nModeByte = 0xFA;
   host.ExpectMessageBox(kChecksum);
-  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Established);
   EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFE, 0xFA}));
   EXPECT_EQ(prompt.shown, 1);
 }
@@ -117,7 +118,7 @@ TEST_F(DeviceTest, ThreeReadErrorsInARowEndTheAttempt) {
   DevicePacket packet;
   port->replies = {Packet(packet, true, true), Packet(packet, false, true), Packet(packet, false, true)};
   for (int i = 0; i < 3; ++i) host.ExpectMessageBox(kChecksum);
-  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Failed);
+  EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Failed);
   EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFE, 0xFE, 0xFC}));
   EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
   EXPECT_EQ(prompt.shown, 0);
@@ -146,7 +147,7 @@ TEST_F(DeviceTest, CutPacketsAndANegativeCountAreReadErrors) {
     port->replies = {c.first, Packet(packet, false)};
     doc.m_nModeByte = 0xFA;
     host.ExpectMessageBox(c.message);
-    EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+    EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Established);
     EXPECT_EQ(port->Written(), (Bytes{0x1C, 0xFE, 0xFA}));
     EXPECT_EQ(doc.m_nDevAuxCount, 1);
   }
@@ -157,7 +158,7 @@ TEST_F(DeviceTest, TwentyOneParametersAreSummedAndTwentyStored) {
   DevicePacket packet;
   for (int i = 0; i < 21; ++i) packet.aux.push_back(std::string(1, static_cast<char>('A' + i)) + "1");
   port->replies = {Packet(packet)};
-  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Established);
+  EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Established);
   EXPECT_EQ(doc.m_nDevAuxCount, 20);
   EXPECT_STREQ(doc.m_szDevAux[19], "T1");  // a two-character value is stored as such
   EXPECT_TRUE(port->input.empty());         // all 63 parameter bytes were read
@@ -187,7 +188,7 @@ TEST_F(DeviceTest, DecisionByteFollowsModeSerialNumberAndAnswer) {
     port->replies = {Packet(packet)};
     prompt.confirms = {c.confirm};
     doc.m_nModeByte = c.mode;
-    EXPECT_EQ(doc.RunHandshake(), c.outcome);
+    EXPECT_EQ(RunHandshake(doc), c.outcome);
     EXPECT_EQ(port->Written(), (Bytes{0x1C, c.decision}));
     EXPECT_EQ(doc.m_bDeviceAccepted, c.confirm ? 1 : 0);
   }
@@ -197,7 +198,7 @@ TEST_F(DeviceTest, ADecisionByteThatCannotBeWrittenFails) {
   port->replies = {Packet(DevicePacket{})};
   port->writeFails = {false, true};
   doc.m_nModeByte = 0xFA;
-  EXPECT_EQ(doc.RunHandshake(), HandshakeOutcome::Failed);
+  EXPECT_EQ(RunHandshake(doc), HandshakeOutcome::Failed);
   EXPECT_EQ(doc.m_logView.Text().find("Communication established"), std::string::npos);
   EXPECT_TRUE(form.on["load"]);
 }
@@ -205,7 +206,7 @@ TEST_F(DeviceTest, ADecisionByteThatCannotBeWrittenFails) {
 TEST_F(DeviceTest, ADeviceAt9600IsFoundByTheSecondAttempt) {
   port->onlyBaud = 9600;
   port->onWrite = [](const Bytes& written) { return written == Bytes{0x1C} ? Bytes{0x1C} : Bytes{}; };
-  EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Established);
+  EXPECT_EQ(EstablishAtEitherRate(doc), HandshakeOutcome::Established);
   EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 9600}));
   EXPECT_EQ(port->state.baudRate, 9600u);
   EXPECT_EQ(doc.m_pDCB->baudRate, 9600u);
@@ -214,7 +215,7 @@ TEST_F(DeviceTest, ADeviceAt9600IsFoundByTheSecondAttempt) {
 TEST_F(DeviceTest, ADeclinedDialogIsNotAskedAgainAtTheOtherRate) {
   port->replies = {Packet(DevicePacket{})};
   prompt.confirms = {false};
-  EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Declined);
+  EXPECT_EQ(EstablishAtEitherRate(doc), HandshakeOutcome::Declined);
   EXPECT_EQ(port->baudAtWrite, (std::vector<uint32_t>{38400, 38400}));
   EXPECT_EQ(doc.m_DeviceInfo[0], 0xFF);
 }
@@ -234,7 +235,7 @@ TEST_F(DeviceTest, CancelDuringTheHandshakeDeclinesIt) {
                         Case{"information packet", packet, {0x1C, 0xFC}, 4},
                         Case{"stray byte", {0x55}, {0x1C}, 1}}) {
     SCOPED_TRACE(c.name);
-    doc.ClearDeviceState();
+    ClearDeviceState(doc);
     port->writes.clear();
     port->reads = 0;
     form.on.clear();
@@ -243,7 +244,7 @@ TEST_F(DeviceTest, CancelDuringTheHandshakeDeclinesIt) {
       return written == Bytes{0x1C} ? c.reply : Bytes{};
     };
     doc.m_nModeByte = 0xFA;
-    EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Declined);
+    EXPECT_EQ(EstablishAtEitherRate(doc), HandshakeOutcome::Declined);
     EXPECT_EQ(port->Written(), c.written);
     EXPECT_EQ(port->reads, c.reads);  // the packet read whole; no second read after silence or a stray byte
     EXPECT_EQ(prompt.shown, 0);
@@ -275,7 +276,7 @@ TEST_F(DeviceTest, ADeviceGoneDuringTheHandshakeIsToldOnceAndNotAskedAgain) {
     port->replies = {c.reply};
     port->hangsUpWhenDrained = true;
     host.ExpectMessageBox(serial::kMsgConnectionLost);
-    EXPECT_EQ(doc.EstablishAtEitherRate(), HandshakeOutcome::Disconnected);
+    EXPECT_EQ(EstablishAtEitherRate(doc), HandshakeOutcome::Disconnected);
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(port->Written(), Bytes{0x1C});
     EXPECT_EQ(port->readsAfterHangUp, 1);

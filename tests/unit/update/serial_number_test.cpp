@@ -3,6 +3,7 @@
 
 #include "device_fixture.h"
 #include "serial/link_messages.h"
+#include "update/serial_number.h"
 
 namespace devicetest {
 namespace {
@@ -15,7 +16,7 @@ void SetNumber(COVUpdateDoc& doc, const std::string& number) {
 TEST_F(DeviceTest, SerialNumberPacketIsTheBlockAndItsSum) {
   SetNumber(doc, "12345678");
   port->replies = {{0xFA, 0xF4}};
-  EXPECT_TRUE(doc.ProgramSerialNumber());
+  EXPECT_TRUE(ProgramSerialNumber(doc));
   Bytes expected = SerialBlock("12345678");
   expected.push_back(0xA4);
   EXPECT_EQ(port->writes, std::vector<Bytes>{expected});
@@ -55,7 +56,7 @@ TEST_F(DeviceTest, EveryAnswerToTheSerialNumberHasItsBoxAndLogLine) {
       logAtBox = doc.m_logView.Text().substr(before);
       return platform::Answer::Ok;
     });
-    EXPECT_FALSE(doc.ProgramSerialNumber());
+    EXPECT_FALSE(ProgramSerialNumber(doc));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
     const std::string log = doc.m_logView.Text().substr(before);
     EXPECT_EQ(log.empty() ? "" : log.substr(0, log.find("\r\n")), c.log);
@@ -69,7 +70,7 @@ TEST_F(DeviceTest, ASerialNumberPacketThatCannotBeWrittenIsTold) {
   SetNumber(doc, "12345678");
   port->writeFails = {true};
   host.ExpectMessageBox("Write Error: Unable to send Serial Number.");
-  EXPECT_FALSE(doc.ProgramSerialNumber());
+  EXPECT_FALSE(ProgramSerialNumber(doc));
 }
 
 TEST_F(DeviceTest, ADeviceGoneAfterTheSerialNumberPacketIsToldAsSuch) {
@@ -77,7 +78,7 @@ TEST_F(DeviceTest, ADeviceGoneAfterTheSerialNumberPacketIsToldAsSuch) {
   port->writes = {Bytes{0xFB}};  // the decision byte went before the line did
   port->hangsUpWhenDrained = true;
   host.ExpectMessageBox(serial::kMsgConnectionLost);
-  EXPECT_FALSE(doc.ProgramSerialNumber());
+  EXPECT_FALSE(ProgramSerialNumber(doc));
   EXPECT_EQ(port->readsAfterHangUp, 0);
 }
 
@@ -85,7 +86,7 @@ TEST_F(DeviceTest, AnEmptyEntryWithOverrideSendsTheBlockAsItStands) {
   SetNumber(doc, "ABCDEFGHIJKLMNOP");
   doc.m_DeviceInfo[0] = 0xFF;
   port->replies = {{0xFA, 0xF4}};
-  EXPECT_TRUE(doc.ProgramSerialNumber());
+  EXPECT_TRUE(ProgramSerialNumber(doc));
   EXPECT_EQ(port->writes[0][0], 0xFF);
   EXPECT_EQ(port->writes[0][15], 'P');
 }
