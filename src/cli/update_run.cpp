@@ -30,22 +30,23 @@ void AwaitWorker(CliContext& ctx) {
 // given up. An interrupt is the cancel the prompt asks about: its Yes.
 void AnswerNotRespondingWithPatience(CliContext& ctx, bool terminal, long long patience) {
   if (ctx.host == nullptr) return;
-  ctx.host->SetDefaultAnswer([&ctx, terminal, patience, notResponding = 0LL](
-                                 const platform::MessageBoxRequest& request) mutable {
-    if (request.text != serial::kNotRespondingPrompt) return ctx.prompter.Answer(request);
-    if (terminal && !StopRequested()) {
-      const platform::Answer answer = ctx.prompter.Answer(request);
-      return StopRequested() ? platform::Answer::Yes : answer;
-    }
-    const bool giveUp = StopRequested() || ++notResponding > patience;
-    ctx.err << request.text << (giveUp ? " [y/N] yes\n" : " [y/N] no\n") << std::flush;
-    return giveUp ? platform::Answer::Yes : platform::Answer::No;
-  });
+  ctx.host->SetDefaultAnswer(
+      [&ctx, terminal, patience, notResponding = 0LL](const platform::MessageBoxRequest& request) mutable {
+        if (request.text != serial::kNotRespondingPrompt) return ctx.prompter.Answer(request);
+        if (terminal && !StopRequested()) {
+          const platform::Answer answer = ctx.prompter.Answer(request);
+          return StopRequested() ? platform::Answer::Yes : answer;
+        }
+        const bool giveUp = StopRequested() || ++notResponding > patience;
+        ctx.err << request.text << (giveUp ? " [y/N] yes\n" : " [y/N] no\n") << std::flush;
+        return giveUp ? platform::Answer::Yes : platform::Answer::No;
+      });
 }
 
 void AnswerEveryQuestionByThePrompter(CliContext& ctx) {
   if (ctx.host != nullptr)
-    ctx.host->SetDefaultAnswer([&ctx](const platform::MessageBoxRequest& request) { return ctx.prompter.Answer(request); });
+    ctx.host->SetDefaultAnswer(
+        [&ctx](const platform::MessageBoxRequest& request) { return ctx.prompter.Answer(request); });
 }
 
 }  // namespace
