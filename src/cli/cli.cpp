@@ -68,6 +68,13 @@ std::string CliHelpText() {
     name.resize(10, ' ');
     text += "  " + name + command->summary + "\n";
   }
+  // Every option's meaning, so that the manual page (made from this text) has them all.
+  for (const CliCommand* command : CliCommands()) {
+    CommandOptions options(command->name);
+    command->declare(options);
+    if (const std::string details = options.OptionHelp(); !details.empty())
+      text += std::string("\n") + command->name + " options:\n" + details;
+  }
   text += std::string("\n") + kExitStatusHelp;
   return text;
 }
@@ -89,7 +96,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   for (const CliCommand* command : CliCommands()) {
     if (args[0] != command->name) continue;
     if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-      out << "Usage: " << kProgram << " " << CommandLine(*command) << "\n" << command->summary << "\n";
+      out << CommandHelp(*command);
       return kExitOk;
     }
     CliPrompter prompter(terminal.in, err, terminal.interactive ? AnswerPolicy::Terminal : AnswerPolicy::DeclineAll,

@@ -13,13 +13,29 @@
 
 namespace {
 int RunDemo(CliContext& ctx, const std::vector<std::string>& args);
-}
+
+struct DemoArgs {
+  std::optional<std::string> file;
+  std::optional<std::string> mode;
+  std::optional<std::string> lineBaud;
+  bool printSimulatorArgs = false;
+  void Declare(CommandOptions& o) {
+    o.OptionalArgument("FILE", file, "the firmware file (Intel HEX); the bundled device sample by default");
+    o.Value("--mode", "device|console", mode, "which update button, as for update (default device)");
+    o.Value("--line-baud", "RATE", lineBaud,
+            "pace the simulated line at RATE bits per second, as a real line would be, instead of at full speed");
+    o.Flag("--print-simulator-args", printSimulatorArgs,
+           "print the simulator's options for FILE, one per line, instead of running the update "
+           "(scripts/run starts the simulator with them for the desktop program)");
+  }
+};
+}  // namespace
 
 extern const CliCommand kUpdateCommand;
 extern const CliCommand kDemoCommand;
 const CliCommand kDemoCommand = {
-    "demo", "[FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]",
-    "Update a simulated device from FILE (the bundled device sample by default) and compare its image", &RunDemo, true};
+    "demo", "Update a simulated device from FILE (the bundled device sample by default) and compare its image",
+    &DeclareArgs<DemoArgs>, &RunDemo, true};
 
 namespace {
 
@@ -97,20 +113,18 @@ bool CompareImages(CliContext& ctx, const SimulatorProcess& sim, const nlohmann:
 }
 
 int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
-  CliArgs parsed;
-  std::string error;
-  if (!ParseCliArgs(args, {"--print-simulator-args"}, {"--line-baud", "--mode"}, parsed, error))
-    return UsageError(ctx, kDemoCommand, error);
-  if (parsed.positional.size() > 1) return UsageError(ctx, kDemoCommand, "one FILE only");
+  CommandOptions options(kDemoCommand.name);
+  const DemoArgs& a = options.Bind<DemoArgs>();
+  if (const int status = ParseArgs(ctx, kDemoCommand, options, args); status != kExitOk) return status;
   long long baud = 0;
-  if (parsed.values.count("--line-baud") != 0 && (!ParseCount(parsed.values["--line-baud"], baud) || baud == 0))
+  if (a.lineBaud && (!ParseCount(*a.lineBaud, baud) || baud == 0))
     return UsageError(ctx, kDemoCommand, "--line-baud takes a rate above 0");
-  const std::string file = parsed.positional.empty() ? FindSampleFile("device.hex") : parsed.positional[0];
+  const std::string file = a.file ? *a.file : FindSampleFile("device.hex");
   if (file.empty()) {
     ctx.err << "talvexupdate-cli: the bundled sample device.hex was not found; name a FILE\n";
     return kExitNoFile;
   }
-  const bool printOnly = parsed.flags.count("--print-simulator-args") != 0;
+  const bool printOnly = a.printSimulatorArgs;
   const std::string simulator = printOnly ? std::string() : FindSimulatorProgram();
   if (simulator.empty() && !printOnly) {
     ctx.err << "talvexupdate-cli: " << SimulatorMissingText() << "\n";
@@ -140,7 +154,7 @@ int RunDemo(CliContext& ctx, const std::vector<std::string>& args) {
   // Every question is answered as an operator who goes ahead would.
   ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
   std::vector<std::string> update = {"--port", sim.PtyPath(), file, "--yes", "--force"};
-  if (parsed.values.count("--mode") != 0) update.insert(update.end(), {"--mode", parsed.values["--mode"]});
+  if (a.mode) update.insert(update.end(), {"--mode", *a.mode});
   const int status = kUpdateCommand.run(ctx, update);
   sim.Stop();
   if (status != kExitOk) return status;

@@ -20,40 +20,53 @@
 
 namespace {
 int RunDevice(CliContext& ctx, const std::vector<std::string>& args);
-}
+
+struct DeviceArgs {
+  std::string port;
+  std::optional<std::string> file;
+  bool yes = false;
+  std::optional<std::string> serial;
+  bool serialOptional = false;
+  bool json = false;
+  void Declare(CommandOptions& o) {
+    o.RequiredValue("--port", "PORT", port, kPortHelp);
+    o.Value("--file", "FILE", file, "also show the file's column and the verdicts: device type, hardware, firmware");
+    o.Flag("--yes", yes, kYesHelp);
+    o.Value("--serial", "NUMBER", serial, kSerialHelp);
+    o.Flag("--serial-optional", serialOptional, kSerialOptionalHelp);
+    o.Flag("--json", json, kDeviceJsonHelp);
+  }
+};
+}  // namespace
 
 extern const CliCommand kDeviceCommand;
-const CliCommand kDeviceCommand = {
-    "device", "--port PORT [--file FILE] [--yes] [--serial NUMBER] [--serial-optional] [--json]",
-    "Check Device Information: read the device, program a serial number", &RunDevice, true};
+const CliCommand kDeviceCommand = {"device", "Check Device Information: read the device, program a serial number",
+                                   &DeclareArgs<DeviceArgs>, &RunDevice, true};
 
 namespace {
 
 using nlohmann::json;
 
 int RunDevice(CliContext& ctx, const std::vector<std::string>& args) {
-  CliArgs parsed;
-  std::string error;
-  if (!ParseCliArgs(args, {"--yes", "--serial-optional", "--json"}, {"--port", "--file", "--serial"}, parsed, error))
-    return UsageError(ctx, kDeviceCommand, error);
-  if (!parsed.positional.empty()) return UsageError(ctx, kDeviceCommand, "unexpected argument " + parsed.positional[0]);
-  if (parsed.values.count("--port") == 0 || parsed.values["--port"].empty())
-    return UsageError(ctx, kDeviceCommand, "missing --port PORT");
-  std::optional<std::string> serial;
-  if (!SerialOption(parsed, serial, error)) return UsageError(ctx, kDeviceCommand, error);
-  const bool asJson = parsed.flags.count("--json") != 0;
-  const bool withFile = parsed.values.count("--file") != 0;
-  if (parsed.flags.count("--yes") != 0) ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
+  CommandOptions options(kDeviceCommand.name);
+  const DeviceArgs& a = options.Bind<DeviceArgs>();
+  if (const int status = ParseArgs(ctx, kDeviceCommand, options, args); status != kExitOk) return status;
+  if (const std::string problem = SerialOptionProblem(a.serial); !problem.empty())
+    return UsageError(ctx, kDeviceCommand, problem);
+  const std::optional<std::string>& serial = a.serial;
+  const bool asJson = a.json;
+  const bool withFile = a.file.has_value();
+  if (a.yes) ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
 
   COVUpdateDoc& doc = ctx.doc;
-  const std::string port = parsed.values["--port"];
+  const std::string& port = a.port;
   std::string reason;
   const auto unopened = [&](const char* outcome, int status) {
     if (!asJson) return status;
     nlohmann::json report = {{"port", port}, {"baud", nullptr}, {"outcome", outcome}, {"reason", reason},
                              {"exit_status", status}, {"device", nullptr}, {"programmed_serial_number", nullptr}};
     if (withFile) {
-      report["file"] = {{"name", std::filesystem::path(parsed.values["--file"]).filename().string()},
+      report["file"] = {{"name", std::filesystem::path(*a.file).filename().string()},
                         {"device_type", nullptr}, {"device_type_name", nullptr}, {"hardware_versions", nullptr},
                         {"firmware_version", nullptr}};
       report["verdicts"] = nullptr;
@@ -61,8 +74,8 @@ int RunDevice(CliContext& ctx, const std::vector<std::string>& args) {
     ctx.out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return status;
   };
-  if (withFile && !LoadDocument(ctx, parsed.values["--file"], &reason)) return unopened(kOutcomeNoFile, kExitNoFile);
-  if (parsed.flags.count("--serial-optional") != 0) doc.m_bSerialOptional = 1;
+  if (withFile && !LoadDocument(ctx, *a.file, &reason)) return unopened(kOutcomeNoFile, kExitNoFile);
+  if (a.serialOptional) doc.m_bSerialOptional = 1;
   if (const int status = OpenDevicePort(ctx, port, reason); status != kExitOk) return unopened(kOutcomeNoPort, status);
 
   std::ostream& show = asJson ? ctx.err : ctx.out;

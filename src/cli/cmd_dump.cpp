@@ -7,12 +7,27 @@
 
 namespace {
 int RunDump(CliContext& ctx, const std::vector<std::string>& args);
-}
+
+struct DumpArgs {
+  std::string file;
+  bool second = false;
+  std::optional<std::string> segment;
+  std::optional<std::string> page;
+  bool raw = false;
+  void Declare(CommandOptions& o) {
+    o.Argument("FILE", file, "the firmware file (Intel HEX)");
+    o.Flag("--second", second, "the second image of a two-image file instead of the first");
+    o.Value("--segment", "SS", segment, "the segment, in hexadecimal (default FF)");
+    o.Value("--page", "PP", page, "only page PP of the segment, in hexadecimal (default: all 256 pages)");
+    o.Flag("--raw", raw, "write the bytes themselves (65536 of the segment, 256 of a page) instead of the grid");
+  }
+};
+}  // namespace
 
 extern const CliCommand kDumpCommand;
-const CliCommand kDumpCommand = {"dump", "FILE [--second] [--segment SS] [--page PP] [--raw]",
+const CliCommand kDumpCommand = {"dump",
                                  "the memory image of a segment (default FF) or one page of it, as the memory view shows it",
-                                 &RunDump};
+                                 &DeclareArgs<DumpArgs>, &RunDump};
 
 namespace {
 
@@ -30,22 +45,19 @@ void WritePage(std::ostream& out, int segment, int page, const uint8_t* bytes) {
 }
 
 int RunDump(CliContext& ctx, const std::vector<std::string>& args) {
-  CliArgs parsed;
+  CommandOptions options(kDumpCommand.name);
+  const DumpArgs& a = options.Bind<DumpArgs>();
   int segment = 0xFF;
   int page = -1;
-  const auto checkOptions = [&](const CliArgs& p) -> std::string {
-    if (p.values.count("--segment") != 0 && !ParseHexByte(p.values.at("--segment"), segment))
-      return "--segment needs one or two hexadecimal digits";
-    if (p.values.count("--page") != 0 && !ParseHexByte(p.values.at("--page"), page))
-      return "--page needs one or two hexadecimal digits";
+  const auto checkOptions = [&]() -> std::string {
+    if (a.segment && !ParseHexByte(*a.segment, segment)) return "--segment needs one or two hexadecimal digits";
+    if (a.page && !ParseHexByte(*a.page, page)) return "--page needs one or two hexadecimal digits";
     return {};
   };
-  if (const int status = LoadFileArgument(ctx, kDumpCommand, args, {"--second", "--raw"}, {"--segment", "--page"},
-                                          parsed, checkOptions);
-      status != kExitOk)
+  if (const int status = LoadFileArgument(ctx, kDumpCommand, options, args, a.file, checkOptions); status != kExitOk)
     return status;
 
-  const bool second = parsed.flags.count("--second") != 0;
+  const bool second = a.second;
   const std::string& name = ctx.doc.GetFileName();
   if (second && ctx.doc.GetHexFile2() == nullptr) {
     ctx.err << "talvexupdate-cli: " << name << " has no second image\n";
@@ -68,7 +80,7 @@ int RunDump(CliContext& ctx, const std::vector<std::string>& args) {
   }
   const int firstPage = page < 0 ? 0 : page;
   const int lastPage = page < 0 ? 255 : page;
-  if (parsed.flags.count("--raw") != 0) {
+  if (a.raw) {
     for (int p = firstPage; p <= lastPage; ++p)
       ctx.out.write(reinterpret_cast<const char*>(map->GetPagePtr(seg, static_cast<uint8_t>(p))), 256);
     return kExitOk;

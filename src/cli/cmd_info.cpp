@@ -11,12 +11,21 @@
 
 namespace {
 int RunInfo(CliContext& ctx, const std::vector<std::string>& args);
-}
+
+struct InfoArgs {
+  std::string file;
+  bool json = false;
+  void Declare(CommandOptions& o) {
+    o.Argument("FILE", file, "the firmware file (Intel HEX)");
+    o.Flag("--json", json, "print the report as one JSON object");
+  }
+};
+}  // namespace
 
 extern const CliCommand kInfoCommand;
-const CliCommand kInfoCommand = {
-    "info", "FILE [--json]",
-    "the file's information header, record counts, segments and low-segment extent", &RunInfo};
+const CliCommand kInfoCommand = {"info",
+                                 "the file's information header, record counts, segments and low-segment extent",
+                                 &DeclareArgs<InfoArgs>, &RunInfo};
 
 namespace {
 
@@ -80,9 +89,9 @@ std::string BareLabel(const json& label) {
 }
 
 int RunInfo(CliContext& ctx, const std::vector<std::string>& args) {
-  CliArgs parsed;
-  if (const int status = LoadFileArgument(ctx, kInfoCommand, args, {"--json"}, {}, parsed); status != kExitOk)
-    return status;
+  CommandOptions options(kInfoCommand.name);
+  const InfoArgs& a = options.Bind<InfoArgs>();
+  if (const int status = LoadFileArgument(ctx, kInfoCommand, options, args, a.file); status != kExitOk) return status;
   COVUpdateDoc& doc = ctx.doc;
   const OVMemMap* map = BuildMemMap(ctx, false);
   if (map == nullptr) return kExitNoFile;
@@ -95,7 +104,7 @@ int RunInfo(CliContext& ctx, const std::vector<std::string>& args) {
   const std::vector<AuxEntry> aux = AuxEntries(doc);
   const std::vector<std::string> segments = SegmentNames(*map);
 
-  if (parsed.flags.count("--json") != 0) {
+  if (a.json) {
     json auxiliary = json::array();
     for (const AuxEntry& entry : aux)
       auxiliary.push_back({{"index", entry.index}, {"version", entry.version}, {"label", entry.label}});

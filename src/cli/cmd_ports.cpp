@@ -3,19 +3,36 @@
 
 namespace {
 int RunPorts(CliContext& ctx, const std::vector<std::string>& args);
-}
+
+struct PortsArgs {
+  bool probe = false;
+  std::vector<std::string> ports;
+  bool json = false;
+  void Declare(CommandOptions& o) {
+    o.Flag("--probe", probe,
+           "send the handshake request on each port the system lists (or each PORT named) and say which answered, "
+           "with the device's kind, type, hardware, firmware and serial number");
+    o.Arguments("PORT", ports, "a port to probe (with --probe): COM1 to COM4 or a device path");
+    o.Flag("--json", json, "with --probe: one JSON object per port");
+  }
+};
+}  // namespace
 
 extern const CliCommand kPortsCommand;
-const CliCommand kPortsCommand = {
-    "ports", "", "COM1 to COM4 with the device each maps to, then the serial devices of this machine", &RunPorts};
+const CliCommand kPortsCommand = {"ports",
+                                  "COM1 to COM4 with the device each maps to, then the serial devices of this machine",
+                                  &DeclareArgs<PortsArgs>, &RunPorts};
 
 namespace {
 
 int RunPorts(CliContext& ctx, const std::vector<std::string>& args) {
-  CliArgs parsed;
-  std::string error;
-  if (!ParseCliArgs(args, {}, {}, parsed, error)) return UsageError(ctx, kPortsCommand, error);
-  if (!parsed.positional.empty()) return UsageError(ctx, kPortsCommand, "no arguments expected");
+  CommandOptions options(kPortsCommand.name);
+  const PortsArgs& a = options.Bind<PortsArgs>();
+  if (const int status = ParseArgs(ctx, kPortsCommand, options, args); status != kExitOk) return status;
+  if (!a.probe && !a.ports.empty()) return UsageError(ctx, kPortsCommand, "no arguments expected without --probe");
+  if (!a.probe && a.json) return UsageError(ctx, kPortsCommand, "--json goes with --probe");
+  // Built on another line of work; connected when it is merged.
+  if (a.probe) return UsageError(ctx, kPortsCommand, "--probe is not available yet");
 
   for (const std::string& name : platform::StandardPortNames()) {
     const platform::PortMapping mapping = platform::ResolvePortName(name);

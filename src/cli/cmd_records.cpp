@@ -6,12 +6,23 @@
 
 namespace {
 int RunRecords(CliContext& ctx, const std::vector<std::string>& args);
-}
+
+struct RecordsArgs {
+  std::string file;
+  std::optional<std::string> from;
+  std::optional<std::string> count;
+  void Declare(CommandOptions& o) {
+    o.Argument("FILE", file, "the firmware file (Intel HEX)");
+    o.Value("--from", "N", from, "start at record N, counted from 1 (default 1)");
+    o.Value("--count", "M", count, "list at most M records (default: all to the end of the file)");
+  }
+};
+}  // namespace
 
 extern const CliCommand kRecordsCommand;
-const CliCommand kRecordsCommand = {
-    "records", "FILE [--from N] [--count M]",
-    "one line per record: number, type, length, offset, checksum, data bytes", &RunRecords};
+const CliCommand kRecordsCommand = {"records",
+                                    "one line per record: number, type, length, offset, checksum, data bytes",
+                                    &DeclareArgs<RecordsArgs>, &RunRecords};
 
 namespace {
 
@@ -33,17 +44,16 @@ std::string RecordLine(const OVHexFile& node) {
 }
 
 int RunRecords(CliContext& ctx, const std::vector<std::string>& args) {
-  CliArgs parsed;
+  CommandOptions options(kRecordsCommand.name);
+  const RecordsArgs& a = options.Bind<RecordsArgs>();
   long long from = 1;
   long long count = -1;  // all
-  const auto checkOptions = [&](const CliArgs& p) -> std::string {
-    if (p.values.count("--from") != 0 && (!ParseCount(p.values.at("--from"), from) || from < 1))
-      return "--from needs a record number of 1 or more";
-    if (p.values.count("--count") != 0 && !ParseCount(p.values.at("--count"), count))
-      return "--count needs a number of records";
+  const auto checkOptions = [&]() -> std::string {
+    if (a.from && (!ParseCount(*a.from, from) || from < 1)) return "--from needs a record number of 1 or more";
+    if (a.count && !ParseCount(*a.count, count)) return "--count needs a number of records";
     return {};
   };
-  if (const int status = LoadFileArgument(ctx, kRecordsCommand, args, {}, {"--from", "--count"}, parsed, checkOptions);
+  if (const int status = LoadFileArgument(ctx, kRecordsCommand, options, args, a.file, checkOptions);
       status != kExitOk)
     return status;
   if (count < 0) count = ctx.doc.GetRecordCount();

@@ -1,208 +1,125 @@
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <thread>
+// `update`: its arguments, their parse into a request, and the run they ask for
+// (one device: update_run.h, reported by update_report.h; several: bench_run.h).
+#include <algorithm>
+#include <optional>
+#include <variant>
 
-#include "app/transfer_counters.h"
-#include "app/update_doc.h"
+#include "cli/bench_run.h"
 #include "cli/command.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
-#include "cli/interrupts.h"
-#include "cli/log_tap.h"
-#include "cli/prompt.h"
-#include "platform/window/console_host.h"
-#include "serial/link_messages.h"
+#include "cli/update_report.h"
+#include "cli/update_request.h"
+#include "cli/update_run.h"
 #include "update/dispatcher.h"
 
 namespace {
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args);
-}
-
-extern const CliCommand kUpdateCommand;
-const CliCommand kUpdateCommand = {
-    "update",
-    "--port PORT FILE [--mode device|console|matrix|unformatted] [--yes] [--force] [--serial NUMBER] "
-    "[--serial-optional] [--patience N] [--verbose] [--json]",
-    "Update the device's firmware from FILE", &RunUpdateCommand, true};
-
-namespace {
-
-using nlohmann::json;
 
 constexpr long long kDefaultPatience = 3;
 
-const char* TransferOutcomeText(OVTransferCounters::Outcome outcome) {
-  switch (outcome) {
-    case OVTransferCounters::Outcome::Completed: return "completed";
-    case OVTransferCounters::Outcome::Terminated: return "terminated";
-    case OVTransferCounters::Outcome::Running:
-    case OVTransferCounters::Outcome::None: break;
-  }
-  return "terminated";
-}
-
-json TransferJson(const OVTransferCounters& counters) {
-  json errors = json::object();
-  for (const auto& [code, count] : counters.errors) {
-    char name[3];
-    std::snprintf(name, sizeof name, "%02X", code);
-    errors[name] = count;
-  }
-  return {{"blocks_programmed", counters.blocksProgrammed},
-          {"blocks_repeated", counters.blocksRepeated},
-          {"frames_sent", counters.framesSent},
-          {"frames_resent", counters.framesResent},
-          {"errors", errors},
-          {"verification_run", counters.verificationRun},
-          {"verification_completed", counters.verificationCompleted},
-          {"disconnected", counters.disconnected}};
-}
-
-// Waits on the UI thread, running the worker's calls, until the worker has ended.
-void AwaitWorker(CliContext& ctx) {
-  const auto ended = [&] { return ctx.doc.m_pWorker.load() == nullptr; };
-  if (ctx.host != nullptr) {
-    ctx.host->RunUntil(ended);
-    return;
-  }
-  while (!ended()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
-// What `update` reports, as text or as one JSON object; what the operation
-// did not reach stays null.
-struct UpdateReport {
-  std::string port;
+struct UpdateArgs {
+  std::vector<std::string> ports;
   std::string file;
-  std::string mode;
-  std::string outcome;
-  std::string reason;
-  int status = kExitOk;
-  json worker = nullptr;
-  json baud = nullptr;
-  json device = nullptr;
-  json transfer = nullptr;
-  json seconds = nullptr;
-};
-
-int Report(CliContext& ctx, bool asJson, const UpdateReport& r) {
-  if (asJson) {
-    const json report = {{"port", r.port},
-                         {"file", r.file},
-                         {"mode", r.mode},
-                         {"outcome", r.outcome},
-                         {"reason", ReasonJson(r.status, r.reason)},
-                         {"exit_status", r.status},
-                         {"worker", r.worker},
-                         {"baud", r.baud},
-                         {"device", r.device},
-                         {"transfer", r.transfer},
-                         {"seconds", r.seconds}};
-    ctx.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
-    return r.status;
+  std::optional<std::string> mode;
+  bool yes = false;
+  bool force = false;
+  std::optional<std::string> serial;
+  std::optional<std::string> serialFrom;
+  bool serialOptional = false;
+  std::optional<std::string> patience;
+  std::optional<std::string> logDir;
+  bool verbose = false;
+  bool json = false;
+  void Declare(CommandOptions& o) {
+    o.RequiredValues("--port", "PORT", ports,
+                     "the serial port of the device: COM1 to COM4 (mapped as in the desktop program) or a device "
+                     "path; given once for each device, several devices are updated at once");
+    o.Argument("FILE", file, "the firmware file (Intel HEX)");
+    o.Value("--mode", "device|console|matrix|unformatted", mode,
+            "which update button: device (the default), console (Update Orvane II), matrix (Update Pellmar) or "
+            "unformatted (Send Unformatted)");
+    o.Flag("--yes", yes, kYesHelp);
+    o.Flag("--force", force,
+           "without a terminal, answer Yes to the compatibility questions too (a device or hardware that cannot be "
+           "told, firmware that is not newer); a file not for the device or its hardware is refused all the same");
+    o.Value("--serial", "NUMBER", serial, kSerialHelp);
+    o.Value("--serial-from", "LIST", serialFrom,
+            "serial numbers for devices that have none: a text file, one per line; a number's line becomes a "
+            "comment once the device confirms it");
+    o.Flag("--serial-optional", serialOptional, kSerialOptionalHelp);
+    o.Value("--patience", "N", patience,
+            "without a terminal, how many times to keep waiting when the device stops answering before cancelling "
+            "(default 3, about a minute of silence)");
+    o.Value("--log", "DIR", logDir, "each device's message log in its own file in DIR");
+    o.Flag("--verbose", verbose, "print the message log's lines on standard error as they come");
+    o.Flag("--json", json, kDeviceJsonHelp);
   }
-  // A file or port that could not be opened has said so on the error stream.
-  if (r.outcome == kOutcomeNoFile || r.outcome == kOutcomeNoPort) return r.status;
-  if (!r.baud.is_null()) ctx.out << "Baud rate:        " << r.baud.get<uint32_t>() << "\n";
-  if (!r.worker.is_null()) ctx.out << "Worker:           " << r.worker.get<std::string>() << "\n";
-  ctx.out << "Outcome:          " << r.outcome << "\n";
-  return r.status;
+};
+}  // namespace
+
+extern const CliCommand kUpdateCommand;
+const CliCommand kUpdateCommand = {"update", "Update the device's firmware from FILE", &DeclareArgs<UpdateArgs>,
+                                   &RunUpdateCommand, true};
+
+namespace {
+
+// One device's request, several devices' request, or the exit status of a usage error (its message shown).
+using ParsedUpdate = std::variant<UpdateRequest, BenchRequest, int>;
+
+ParsedUpdate ParseUpdate(CliContext& ctx, const std::vector<std::string>& args) {
+  CommandOptions options(kUpdateCommand.name);
+  const UpdateArgs& a = options.Bind<UpdateArgs>();
+  if (const int status = ParseArgs(ctx, kUpdateCommand, options, args); status != kExitOk) return status;
+  const auto usageError = [&](const std::string& problem) { return UsageError(ctx, kUpdateCommand, problem); };
+  UpdateRequest request;
+  request.modeName = a.mode.value_or("device");
+  const UpdateMode* mode = FindUpdateMode(request.modeName);
+  if (mode == nullptr) return usageError("--mode takes device, console, matrix or unformatted");
+  request.mode = mode->number;
+  if (const std::string problem = SerialOptionProblem(a.serial); !problem.empty()) return usageError(problem);
+  request.patience = kDefaultPatience;
+  if (a.patience && !ParseCount(*a.patience, request.patience))
+    return usageError("--patience takes a number of 0 or more");
+  // Two sources of one number would leave it open which a device gets.
+  if (a.serial && a.serialFrom) return usageError("--serial and --serial-from exclude each other");
+  if (a.serialFrom && a.serialFrom->empty()) return usageError("--serial-from needs a file name");
+  if (a.logDir && a.logDir->empty()) return usageError("--log needs a folder");
+  for (size_t i = 1; i < a.ports.size(); ++i) {
+    if (std::find(a.ports.begin(), a.ports.begin() + static_cast<std::ptrdiff_t>(i), a.ports[i]) !=
+        a.ports.begin() + static_cast<std::ptrdiff_t>(i))
+      return usageError("--port " + a.ports[i] + " is given twice");
+  }
+  if (a.ports.size() > 1) {
+    // One number cannot go to several devices.
+    if (a.serial) return usageError("--serial takes one device's number: with several --port give --serial-from LIST");
+    return BenchRequest{a.ports, a.file, request.modeName, a.yes, a.force, a.json, a.verbose, a.serialOptional,
+                        request.patience, a.serialFrom, a.logDir};
+  }
+  request.port = a.ports.front();
+  request.file = a.file;
+  request.yes = a.yes;
+  request.force = a.force;
+  request.json = a.json;
+  request.verbose = a.verbose;
+  request.serialOptional = a.serialOptional;
+  request.serial = a.serial;
+  request.serialFrom = a.serialFrom;
+  request.logDir = a.logDir;
+  return request;
 }
 
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
-  CliArgs parsed;
-  std::string error;
-  if (!ParseCliArgs(args, {"--yes", "--force", "--serial-optional", "--json", "--verbose"},
-                    {"--port", "--mode", "--serial", "--patience"}, parsed, error))
-    return UsageError(ctx, kUpdateCommand, error);
-  if (parsed.positional.size() != 1)
-    return UsageError(ctx, kUpdateCommand, parsed.positional.empty() ? "missing FILE" : "one FILE only");
-  if (parsed.values.count("--port") == 0 || parsed.values["--port"].empty())
-    return UsageError(ctx, kUpdateCommand, "missing --port PORT");
-  const std::string modeName = parsed.values.count("--mode") != 0 ? parsed.values["--mode"] : "device";
-  const UpdateMode* found = FindUpdateMode(modeName);
-  const int mode = found != nullptr ? found->number : -1;
-  if (mode < 0) return UsageError(ctx, kUpdateCommand, "--mode takes device, console, matrix or unformatted");
-  std::optional<std::string> serial;
-  if (!SerialOption(parsed, serial, error)) return UsageError(ctx, kUpdateCommand, error);
-  long long patience = kDefaultPatience;
-  if (parsed.values.count("--patience") != 0 && !ParseCount(parsed.values["--patience"], patience))
-    return UsageError(ctx, kUpdateCommand, "--patience takes a number of 0 or more");
-  const bool asJson = parsed.flags.count("--json") != 0;
-
-  UpdateReport report;
-  report.port = parsed.values["--port"];
-  report.mode = modeName;
-  report.file = std::filesystem::path(parsed.positional[0]).filename().string();
-  COVUpdateDoc& doc = ctx.doc;
-  if (!LoadDocument(ctx, parsed.positional[0], &report.reason)) {
-    report.outcome = kOutcomeNoFile;
-    report.status = kExitNoFile;
-    return Report(ctx, asJson, report);
-  }
-  report.file = doc.GetFileName();
-  if (parsed.flags.count("--serial-optional") != 0) doc.m_bSerialOptional = 1;
-  // From the open on, so that --verbose shows what the open logged.
-  if (parsed.flags.count("--verbose") != 0) ctx.log.EchoTo(&ctx.err);
-  if (const int status = OpenDevicePort(ctx, report.port, report.reason); status != kExitOk) {
-    ctx.log.EchoTo(nullptr);
-    report.outcome = kOutcomeNoPort;
-    report.status = status;
-    return Report(ctx, asJson, report);
-  }
-
-  // The compatibility questions are the operator's to answer: asked on a
-  // terminal, and without one answered No unless --force answers them Yes.
-  const bool terminal = ctx.prompter.Policy() == AnswerPolicy::Terminal;
-  const AnswerPolicy compatibility =
-      terminal ? AnswerPolicy::Terminal
-               : (parsed.flags.count("--force") != 0 ? AnswerPolicy::AssumeYes : AnswerPolicy::DeclineAll);
-  if (parsed.flags.count("--yes") != 0) ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
-
-  // Without a terminal a silent device is waited for --patience prompts, then
-  // given up. An interrupt is the cancel the prompt asks about: its Yes.
-  long long notResponding = 0;
-  if (ctx.host != nullptr) {
-    ctx.host->SetDefaultAnswer([&](const platform::MessageBoxRequest& request) {
-      if (request.text != serial::kNotRespondingPrompt) return ctx.prompter.Answer(request);
-      if (terminal && !StopRequested()) {
-        const platform::Answer answer = ctx.prompter.Answer(request);
-        return StopRequested() ? platform::Answer::Yes : answer;
-      }
-      const bool giveUp = StopRequested() || ++notResponding > patience;
-      ctx.err << request.text << (giveUp ? " [y/N] yes\n" : " [y/N] no\n") << std::flush;
-      return giveUp ? platform::Answer::Yes : platform::Answer::No;
-    });
-  }
-
-  std::ostream& show = asJson ? ctx.err : ctx.out;
-  const auto started = std::chrono::steady_clock::now();
-  UpdateResult result;
-  DeviceDialogRecord record;
-  ctx.prompter.ForgetLastMessage();
-  {
-    DeviceDialogSession session(ctx, show, DeviceDialogAnswers{serial, true, compatibility});
-    RunUpdate(doc, mode);
-    result = doc.m_nLastResult;
-    if (result == UpdateResult::WorkerStarted) AwaitWorker(ctx);
-    record = session.Record();
-    report.baud = AnsweredBaudJson(doc);
-  }
-  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  ctx.log.EchoTo(nullptr);
-  if (ctx.host != nullptr)
-    ctx.host->SetDefaultAnswer([&](const platform::MessageBoxRequest& request) { return ctx.prompter.Answer(request); });
-
-  const bool transferred = result == UpdateResult::WorkerStarted;
-  report.outcome = transferred ? TransferOutcomeText(doc.m_transfer.outcome) : OperationOutcomeText(result);
-  report.status = UpdateExitStatus(result, doc.m_bFileRefused != 0, doc.m_transfer.outcome);
-  report.reason = ctx.prompter.LastMessage();
-  report.worker = transferred ? json(doc.m_strWorkerName) : json(nullptr);
-  report.device = DeviceJson(doc, record);
-  report.transfer = transferred ? TransferJson(doc.m_transfer) : json(nullptr);
-  return Report(ctx, asJson, report);
+  const ParsedUpdate parsed = ParseUpdate(ctx, args);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  // Built on other lines of work and connected when they are merged: until
+  // then the options are parsed and checked, and refused here.
+  if (std::holds_alternative<BenchRequest>(parsed))
+    return UsageError(ctx, kUpdateCommand, "several --port at once is not available yet");
+  const UpdateRequest& request = std::get<UpdateRequest>(parsed);
+  if (request.serialFrom) return UsageError(ctx, kUpdateCommand, "--serial-from is not available yet");
+  if (request.logDir) return UsageError(ctx, kUpdateCommand, "--log is not available yet");
+  return ReportUpdate(ctx, request.json, RunOneUpdate(ctx, request));
 }
 
 }  // namespace

@@ -8,39 +8,24 @@
 #include "cli/prompt.h"
 #include "core/main_form_link.h"
 
-bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::string>& flags,
-                  const std::set<std::string>& valued, CliArgs& parsed, std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      parsed.positional.push_back(arg);
-      continue;
-    }
-    const size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    if (valued.count(name) != 0) {
-      if (equals != std::string::npos) {
-        parsed.values[name] = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        parsed.values[name] = args[++i];
-      } else {
-        error = "option " + name + " needs a value";
-        return false;
-      }
-    } else if (flags.count(name) != 0 && equals == std::string::npos) {
-      parsed.flags.insert(name);
-    } else {
-      error = "unknown option " + arg;
-      return false;
-    }
-  }
-  return true;
+std::string CommandLine(const CliCommand& command) {
+  CommandOptions options(command.name);
+  command.declare(options);
+  return options.UsageLine();
 }
 
-std::string CommandLine(const CliCommand& command) {
-  std::string line = command.name;
-  if (*command.usage != '\0') line += std::string(" ") + command.usage;
-  return line;
+std::string CommandHelp(const CliCommand& command) {
+  CommandOptions options(command.name);
+  command.declare(options);
+  const std::string details = options.OptionHelp();
+  return "Usage: talvexupdate-cli " + options.UsageLine() + "\n" + command.summary + "\n" +
+         (details.empty() ? "" : "\n" + details);
+}
+
+int ParseArgs(CliContext& ctx, const CliCommand& command, CommandOptions& options,
+              const std::vector<std::string>& args) {
+  const std::string problem = options.Parse(args);
+  return problem.empty() ? kExitOk : UsageError(ctx, command, problem);
 }
 
 int UsageError(CliContext& ctx, const CliCommand& command, const std::string& problem) {
@@ -49,17 +34,14 @@ int UsageError(CliContext& ctx, const CliCommand& command, const std::string& pr
   return kExitUsage;
 }
 
-int LoadFileArgument(CliContext& ctx, const CliCommand& command, const std::vector<std::string>& args,
-                     const std::set<std::string>& flags, const std::set<std::string>& valued, CliArgs& parsed,
+int LoadFileArgument(CliContext& ctx, const CliCommand& command, CommandOptions& options,
+                     const std::vector<std::string>& args, const std::string& file,
                      const CliOptionCheck& checkOptions) {
-  std::string error;
-  if (!ParseCliArgs(args, flags, valued, parsed, error)) return UsageError(ctx, command, error);
-  if (parsed.positional.size() != 1)
-    return UsageError(ctx, command, parsed.positional.empty() ? "missing FILE" : "one FILE only");
+  if (const int status = ParseArgs(ctx, command, options, args); status != kExitOk) return status;
   if (checkOptions) {
-    if (const std::string problem = checkOptions(parsed); !problem.empty()) return UsageError(ctx, command, problem);
+    if (const std::string problem = checkOptions(); !problem.empty()) return UsageError(ctx, command, problem);
   }
-  return LoadDocument(ctx, parsed.positional[0]) ? kExitOk : kExitNoFile;
+  return LoadDocument(ctx, file) ? kExitOk : kExitNoFile;
 }
 
 bool LoadDocument(CliContext& ctx, const std::string& path, std::string* reason) {

@@ -3,12 +3,11 @@
 // entry, argument parsing and the document load.
 
 #include <functional>
-#include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/command_options.h"
 #include "cli/exit_status.h"
 
 class COVUpdateDoc;
@@ -37,30 +36,33 @@ struct CliContext {
 
 struct CliCommand {
   const char* name;
-  const char* usage;    // the arguments after the command's name
   const char* summary;
+  // Declares the command's arguments (DeclareArgs<Args>): its usage line and --help come from it.
+  void (*declare)(CommandOptions& options);
   int (*run)(CliContext& ctx, const std::vector<std::string>& args);
   // Talks to a device: Ctrl+C, SIGTERM and SIGHUP press Cancel (interrupts.h),
   // and output that cannot be written leaves the exit status to the operation.
   bool deviceOperation = false;
 };
 
-struct CliArgs {
-  std::vector<std::string> positional;
-  std::set<std::string> flags;
-  std::map<std::string, std::string> values;
-};
+// The declaration of a CliCommand whose arguments are an Args with `void Declare(CommandOptions&)`;
+// the command's run binds the same Args with CommandOptions::Bind.
+template <class Args>
+void DeclareArgs(CommandOptions& options) {
+  options.Bind<Args>();
+}
 
-// "NAME USAGE", or just the name for a command without arguments.
+// "NAME ARGUMENTS", or just the name for a command without arguments.
 std::string CommandLine(const CliCommand& command);
+// The command's --help: its usage line, summary, and every argument and option with its meaning.
+std::string CommandHelp(const CliCommand& command);
 
 // The table of commands (commands.cpp).
 const std::vector<const CliCommand*>& CliCommands();
 
-// Splits args into positionals, the given flags and options with a value
-// ("--from 5" or "--from=5"). False, with the reason, for anything else.
-bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::string>& flags,
-                  const std::set<std::string>& valued, CliArgs& parsed, std::string& error);
+// Parses args into the values options binds; kExitOk, or kExitUsage with its message shown.
+int ParseArgs(CliContext& ctx, const CliCommand& command, CommandOptions& options,
+              const std::vector<std::string>& args);
 // Reports a usage error with the command's usage line; returns kExitUsage.
 int UsageError(CliContext& ctx, const CliCommand& command, const std::string& problem);
 // The document's own load of path, after what was written so far. A file that
@@ -68,12 +70,12 @@ int UsageError(CliContext& ctx, const CliCommand& command, const std::string& pr
 // reason, when given, receives why it failed: the system's reason or the box's text.
 bool LoadDocument(CliContext& ctx, const std::string& path, std::string* reason = nullptr);
 // Checks a command's option values; returns the problem, or "" when they are usable.
-using CliOptionCheck = std::function<std::string(const CliArgs&)>;
-// Parses args expecting exactly one FILE, checks the options' values (a usage
-// error comes before any load) and loads FILE through the document's own load;
+using CliOptionCheck = std::function<std::string()>;
+// Parses args (their FILE bound to file), checks the options' values (a usage
+// error comes before any load) and loads file through the document's own load;
 // returns kExitOk, kExitUsage or kExitNoFile (its message already shown).
-int LoadFileArgument(CliContext& ctx, const CliCommand& command, const std::vector<std::string>& args,
-                     const std::set<std::string>& flags, const std::set<std::string>& valued, CliArgs& parsed,
+int LoadFileArgument(CliContext& ctx, const CliCommand& command, CommandOptions& options,
+                     const std::vector<std::string>& args, const std::string& file,
                      const CliOptionCheck& checkOptions = {});
 // The primary or second memory map, built under a progress run as the form does; nullptr when out of memory.
 OVMemMap* BuildMemMap(CliContext& ctx, bool second);

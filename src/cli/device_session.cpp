@@ -77,13 +77,10 @@ nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc) {
   return answered ? nlohmann::json(doc.m_pDCB->baudRate) : nlohmann::json(nullptr);
 }
 
-bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error) {
-  if (parsed.values.count("--serial") == 0) return true;
-  serial = parsed.values["--serial"];
+std::string SerialOptionProblem(const std::optional<std::string>& serial) {
+  if (!serial) return {};
   const std::string problem = SerialNumberProblem(*serial);
-  if (problem.empty()) return true;
-  error = "--serial " + problem;
-  return false;
+  return problem.empty() ? problem : "--serial " + problem;
 }
 
 const char* OperationOutcomeText(UpdateResult result) {

@@ -43,8 +43,22 @@ nlohmann::json DeviceJson(const COVUpdateDoc& doc, const DeviceDialogRecord& dia
 // The rate the device answered at; null when none answered.
 nlohmann::json AnsweredBaudJson(const COVUpdateDoc& doc);
 
-// --serial NUMBER as the device can keep it (SerialNumberProblem); false with the problem in error.
-bool SerialOption(CliArgs& parsed, std::optional<std::string>& serial, std::string& error);
+// The meaning of the options `device` and `update` share, for their --help.
+inline constexpr const char* kPortHelp =
+    "the serial port of the device: COM1 to COM4 (mapped as in the desktop program) or a device path";
+inline constexpr const char* kYesHelp =
+    "answer Yes to the license agreement, the configuration warning and the device information dialog "
+    "(without a terminal every question is answered No)";
+inline constexpr const char* kSerialHelp =
+    "the serial number for a device that has none: 8 to 12 printable ASCII characters";
+inline constexpr const char* kSerialOptionalHelp =
+    "Override 01: a device without a serial number may stay without one (an empty entry is accepted)";
+inline constexpr const char* kDeviceJsonHelp =
+    "print one JSON object with the result on standard output, whatever happens; the messages and "
+    "the dialog go to standard error";
+
+// The problem of --serial NUMBER, which must be what the device can keep (SerialNumberProblem); "" when it does.
+std::string SerialOptionProblem(const std::optional<std::string>& serial);
 
 // How a device operation ended, in words for the reports.
 const char* OperationOutcomeText(UpdateResult result);

@@ -101,9 +101,14 @@ TEST(CliUsage, HelpAndVersion) {
   EXPECT_EQ(version.out.rfind("talvexupdate-cli ", 0), 0u);
   const auto command = Cli({"demo", "--help"});
   EXPECT_EQ(command.status, 0);
-  EXPECT_EQ(command.out,
-            "Usage: talvexupdate-cli demo [FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]\n"
-            "Update a simulated device from FILE (the bundled device sample by default) and compare its image\n");
+  // The usage line and the summary, then every argument and option with its meaning.
+  const std::string head =
+      "Usage: talvexupdate-cli demo [FILE] [--mode device|console] [--line-baud RATE] [--print-simulator-args]\n"
+      "Update a simulated device from FILE (the bundled device sample by default) and compare its image\n\n";
+  EXPECT_EQ(command.out.substr(0, head.size()), head);
+  const size_t option = command.out.find("\n  --line-baud RATE ");
+  EXPECT_NE(option, std::string::npos) << command.out;
+  EXPECT_EQ(command.out.find("pace the simulated line at RATE bits per second", option), command.out.find("pace"));
 }
 
 TEST(CliProgress, DrawnOnlyWhenAskedFor) {
