@@ -13,6 +13,7 @@
 #include "cli/interrupts.h"
 #include "cli/log_tap.h"
 #include "cli/prompt.h"
+#include "cli/serial_list.h"
 #include "platform/app/headless_host.h"
 #include "serial/link_messages.h"
 #include "update/dispatcher.h"
@@ -25,7 +26,7 @@ extern const CliCommand kUpdateCommand;
 const CliCommand kUpdateCommand = {
     "update",
     "--port PORT FILE [--mode device|console|matrix|unformatted] [--yes] [--force] [--serial NUMBER] "
-    "[--serial-optional] [--patience N] [--verbose] [--json]",
+    "[--serial-from LIST] [--serial-optional] [--patience N] [--verbose] [--json]",
     "Update the device's firmware from FILE", &RunUpdateCommand, true};
 
 namespace {
@@ -120,11 +121,21 @@ int Report(CliContext& ctx, bool asJson, const UpdateReport& r) {
   return r.status;
 }
 
+void SettleSerialNumber(CliContext& ctx, SerialList& list, SerialFate fate) {
+  std::string problem;
+  switch (fate) {
+    case SerialFate::Programmed: problem = list.MarkProgrammed(); break;
+    case SerialFate::Unconfirmed: problem = list.MarkUnconfirmed(); break;
+    case SerialFate::Unused: problem = list.Release(); break;
+  }
+  if (!problem.empty()) ctx.err << "talvexupdate-cli: " << problem << "\n";
+}
+
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   CliArgs parsed;
   std::string error;
   if (!ParseCliArgs(args, {"--yes", "--force", "--serial-optional", "--json", "--verbose"},
-                    {"--port", "--mode", "--serial", "--patience"}, parsed, error))
+                    {"--port", "--mode", "--serial", "--serial-from", "--patience"}, parsed, error))
     return UsageError(ctx, kUpdateCommand, error);
   if (parsed.positional.size() != 1)
     return UsageError(ctx, kUpdateCommand, parsed.positional.empty() ? "missing FILE" : "one FILE only");
@@ -137,6 +148,13 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   if (mode < 0) return UsageError(ctx, kUpdateCommand, "--mode takes device, console, matrix or unformatted");
   std::optional<std::string> serial;
   if (!SerialOption(parsed, serial, error)) return UsageError(ctx, kUpdateCommand, error);
+  std::optional<SerialList> serialList;
+  if (parsed.values.count("--serial-from") != 0) {
+    if (serial) return UsageError(ctx, kUpdateCommand, "--serial and --serial-from exclude each other");
+    serialList.emplace(parsed.values["--serial-from"]);
+    if (const std::string problem = serialList->Check(); !problem.empty())
+      return UsageError(ctx, kUpdateCommand, "--serial-from " + problem);
+  }
   long long patience = kDefaultPatience;
   if (parsed.values.count("--patience") != 0 && !ParseCount(parsed.values["--patience"], patience))
     return UsageError(ctx, kUpdateCommand, "--patience takes a number of 0 or more");
@@ -193,7 +211,10 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   DeviceDialogRecord record;
   ctx.prompter.ForgetLastMessage();
   {
-    DeviceDialogSession session(ctx, show, DeviceDialogAnswers{serial, true, compatibility});
+    DeviceDialogAnswers answers{serial, true, compatibility};
+    if (serialList)
+      answers.takeSerialNumber = [&](std::string& refusal) { return serialList->Reserve(report.port, refusal); };
+    DeviceDialogSession session(ctx, show, std::move(answers));
     doc.RunUpdate(mode);
     result = doc.m_nLastResult;
     if (result == UpdateResult::WorkerStarted) AwaitWorker(ctx);
@@ -208,7 +229,8 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   const bool transferred = result == UpdateResult::WorkerStarted;
   report.outcome = transferred ? TransferOutcomeText(doc.m_transfer.outcome) : OperationOutcomeText(result);
   report.status = UpdateExitStatus(result, doc.m_bFileRefused != 0, doc.m_transfer.outcome);
-  report.reason = ctx.prompter.LastMessage();
+  report.reason = record.refusal ? *record.refusal : ctx.prompter.LastMessage();
+  if (serialList) SettleSerialNumber(ctx, *serialList, FateAfterUpdate(transferred, doc.m_strWorkerName, doc.m_transfer));
   report.worker = transferred ? json(doc.m_strWorkerName) : json(nullptr);
   report.device = DeviceJson(doc, record);
   report.transfer = transferred ? TransferJson(doc.m_transfer) : json(nullptr);
