@@ -8,6 +8,7 @@
 #include "app/transfer_counters.h"
 #include "app/update_doc.h"
 #include "cli/command.h"
+#include "cli/device_log_file.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
 #include "cli/interrupts.h"
@@ -26,7 +27,7 @@ extern const CliCommand kUpdateCommand;
 const CliCommand kUpdateCommand = {
     "update",
     "--port PORT FILE [--mode device|console|matrix|unformatted] [--yes] [--force] [--serial NUMBER] "
-    "[--serial-from LIST] [--serial-optional] [--patience N] [--verbose] [--json]",
+    "[--serial-from LIST] [--serial-optional] [--patience N] [--log DIR] [--verbose] [--json]",
     "Update the device's firmware from FILE", &RunUpdateCommand, true};
 
 namespace {
@@ -135,7 +136,7 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   CliArgs parsed;
   std::string error;
   if (!ParseCliArgs(args, {"--yes", "--force", "--serial-optional", "--json", "--verbose"},
-                    {"--port", "--mode", "--serial", "--serial-from", "--patience"}, parsed, error))
+                    {"--port", "--mode", "--serial", "--serial-from", "--patience", "--log"}, parsed, error))
     return UsageError(ctx, kUpdateCommand, error);
   if (parsed.positional.size() != 1)
     return UsageError(ctx, kUpdateCommand, parsed.positional.empty() ? "missing FILE" : "one FILE only");
@@ -164,8 +165,18 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   report.port = parsed.values["--port"];
   report.mode = modeName;
   report.file = std::filesystem::path(parsed.positional[0]).filename().string();
+  // The log file is there before anything else happens, so that it holds the whole run.
+  std::unique_ptr<DeviceLogFile> logFile;
+  if (parsed.values.count("--log") != 0) {
+    std::string problem;
+    logFile = DeviceLogFile::Open(parsed.values["--log"], report.port, problem);
+    if (!logFile) return UsageError(ctx, kUpdateCommand, "--log " + problem);
+    ctx.log.CopyTo([&logFile](const std::string& line) { logFile->Write(line); });
+  }
+  const auto stopLog = [&] { ctx.log.CopyTo(nullptr); };
   COVUpdateDoc& doc = ctx.doc;
   if (!LoadDocument(ctx, parsed.positional[0], &report.reason)) {
+    stopLog();
     report.outcome = kOutcomeNoFile;
     report.status = kExitNoFile;
     return Report(ctx, asJson, report);
@@ -176,6 +187,7 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   if (parsed.flags.count("--verbose") != 0) ctx.log.EchoTo(&ctx.err);
   if (const int status = OpenDevicePort(ctx, report.port, report.reason); status != kExitOk) {
     ctx.log.EchoTo(nullptr);
+    stopLog();
     report.outcome = kOutcomeNoPort;
     report.status = status;
     return Report(ctx, asJson, report);
@@ -214,6 +226,11 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
     DeviceDialogAnswers answers{serial, true, compatibility};
     if (serialList)
       answers.takeSerialNumber = [&](std::string& refusal) { return serialList->Reserve(report.port, refusal); };
+    if (logFile)
+      answers.answered = [&logFile](const DeviceDialogRecord& shown) {
+        logFile->NameSerialNumber(shown.reportedSerialNumber ? *shown.reportedSerialNumber
+                                                             : shown.enteredSerialNumber.value_or(""));
+      };
     DeviceDialogSession session(ctx, show, std::move(answers));
     doc.RunUpdate(mode);
     result = doc.m_nLastResult;
@@ -223,6 +240,7 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   }
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ctx.log.EchoTo(nullptr);
+  stopLog();
   if (ctx.host != nullptr)
     ctx.host->SetDefaultAnswer([&](const platform::MessageBoxRequest& request) { return ctx.prompter.Answer(request); });
 
