@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/ports_probe.h"
 #include "platform/serial/port_names.h"
 
 namespace {
@@ -7,15 +8,20 @@ int RunPorts(CliContext& ctx, const std::vector<std::string>& args);
 
 extern const CliCommand kPortsCommand;
 const CliCommand kPortsCommand = {
-    "ports", "", "COM1 to COM4 with the device each maps to, then the serial devices of this machine", &RunPorts};
+    "ports", "[--probe [PORT...] [--json]]",
+    "COM1 to COM4 with the device each maps to, then the serial devices of this machine; "
+    "--probe: which of them have a device that answers, and what it is",
+    &RunPorts};
 
 namespace {
 
 int RunPorts(CliContext& ctx, const std::vector<std::string>& args) {
   CliArgs parsed;
   std::string error;
-  if (!ParseCliArgs(args, {}, {}, parsed, error)) return UsageError(ctx, kPortsCommand, error);
-  if (!parsed.positional.empty()) return UsageError(ctx, kPortsCommand, "no arguments expected");
+  if (!ParseCliArgs(args, {"--probe", "--json"}, {}, parsed, error)) return UsageError(ctx, kPortsCommand, error);
+  if (parsed.flags.count("--probe") != 0) return ProbePorts(ctx, parsed.positional, parsed.flags.count("--json") != 0);
+  if (parsed.flags.count("--json") != 0) return UsageError(ctx, kPortsCommand, "--json goes with --probe");
+  if (!parsed.positional.empty()) return UsageError(ctx, kPortsCommand, "ports are named with --probe only");
 
   for (const std::string& name : platform::StandardPortNames()) {
     const platform::PortMapping mapping = platform::ResolvePortName(name);

@@ -87,7 +87,9 @@ TEST_F(PortsCommandTest, ListsEachStandardPortWithItsDeviceThenTheDevicesFound) 
 TEST_F(PortsCommandTest, ArgumentsAreAUsageError) {
   EXPECT_EQ(Run({"ports", "COM1"}), 64);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(err, "talvexupdate-cli: no arguments expected\nUsage: talvexupdate-cli ports\n");
+  EXPECT_EQ(err,
+            "talvexupdate-cli: ports are named with --probe only\n"
+            "Usage: talvexupdate-cli ports [--probe [PORT...] [--json]]\n");
 }
 
 }  // namespace
