@@ -100,13 +100,16 @@ bool ReadLines(const std::string& path, std::vector<std::string>& texts, std::ve
 
 SerialList::SerialList(std::string path) : m_path(std::move(path)), m_now(UtcNow) {}
 
+// Written back unchanged: a list that cannot be locked or replaced is told
+// now, before anything is sent, not when a device waits for its number.
 std::string SerialList::Check() const {
-  std::vector<std::string> texts;
-  std::vector<bool> crlf;
-  std::string problem;
-  if (!ReadLines(m_path, texts, crlf, problem)) return problem;
-  std::vector<Entry> free;
-  return FreeNumbers(m_path, texts, free);
+  return Change([this](std::vector<Line>& lines, std::string& problem) {
+    std::vector<std::string> texts;
+    for (const Line& line : lines) texts.push_back(line.text);
+    std::vector<Entry> free;
+    problem = FreeNumbers(m_path, texts, free);
+    return problem.empty();
+  });
 }
 
 std::string SerialList::Change(const std::function<bool(std::vector<Line>&, std::string&)>& change) const {
@@ -186,6 +189,7 @@ std::string SerialList::Release() {
 }
 
 SerialFate FateAfterUpdate(bool transferStarted, const std::string& worker, const OVTransferCounters& transfer) {
+  // The worker's name as the reports give it: the one upload that writes the device information block.
   if (!transferStarted || worker != "SendDeviceFirmware") return SerialFate::Unused;
   if (transfer.outcome == OVTransferCounters::Outcome::Completed) return SerialFate::Programmed;
   return transfer.blocksProgrammed == 0 ? SerialFate::Unused : SerialFate::Unconfirmed;

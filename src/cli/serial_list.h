@@ -23,7 +23,8 @@ class SerialList {
  public:
   explicit SerialList(std::string path);
 
-  // "" when the list can be used, or the problem with the line it is on:
+  // "" when the list can be used (read, locked and written), or the problem,
+  // with the line it is on for a bad number:
   // "LIST line 3: the serial number takes 8 to 12 characters, not 5".
   std::string Check() const;
 

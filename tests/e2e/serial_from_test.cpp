@@ -138,6 +138,17 @@ TEST(SerialFrom, ARunKilledHoldingANumberLeavesItOutOfUse) {
     EXPECT_EQ(cli.Finish(), 128 + SIGKILL);
   }
   ExpectList(list, {Reserved("TVX-000101", Quoted(killedPort)), "TVX-000102"});
+  {
+    // A run stopped by a signal it handles ends through Cancel, before the
+    // device programmed a block: its number is free again.
+    auto sim = Device({"--line-baud", "9600"});
+    CliProcess cli(
+        {"update", "--port", sim->ptyPath(), Sample("device.hex"), "--yes", "--verbose", "--serial-from", list});
+    ASSERT_TRUE(cli.WaitForError("Block 1/8,  Page 2/64")) << cli.Err();
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.Finish(), kExitFailed);
+  }
+  ExpectList(list, {Reserved("TVX-000101", Quoted(killedPort)), "TVX-000102"});
   auto sim = Device();
   const UpdateRun run = Update(sim->ptyPath(), list);
   EXPECT_EQ(run.status, kExitOk) << run.err;
