@@ -1,4 +1,7 @@
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <system_error>
 #include <nlohmann/json.hpp>
 
 #include "cli/child_output.h"
@@ -63,8 +66,16 @@ std::string DeviceLine(const json& result) {
 }  // namespace
 
 int ProbePorts(CliContext& ctx, std::vector<std::string> ports, bool asJson) {
-  if (ports.empty())
-    for (const platform::SerialDevice& device : platform::FindSerialDevices()) ports.push_back(device.path);
+  if (ports.empty()) {
+    // The system lists a device under its by-id link and under its own name:
+    // probed twice at once, one probe would find the port held by the other.
+    std::set<std::filesystem::path> seen;
+    for (const platform::SerialDevice& device : platform::FindSerialDevices()) {
+      std::error_code ec;
+      const std::filesystem::path target = std::filesystem::weakly_canonical(device.path, ec);
+      if (seen.insert(ec ? std::filesystem::path(device.path) : target).second) ports.push_back(device.path);
+    }
+  }
 
   // One child process a port, all started before any is waited for: the
   // document, its dialog and the message boxes are one per process, and a
