@@ -1,7 +1,9 @@
 #include "cli/serial_list.h"
 
 #include <chrono>
+#include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -113,6 +115,10 @@ std::string SerialList::Check() const {
 }
 
 std::string SerialList::Change(const std::function<bool(std::vector<Line>&, std::string&)>& change) const {
+  // No lock file is left beside a list that is not there.
+  std::error_code missing;
+  if (!std::filesystem::exists(platform::PathFromUtf8(m_path), missing))
+    return "cannot read " + m_path + ": " + std::generic_category().message(ENOENT);
   const platform::FileLock lock(m_path + ".lock");
   if (!lock.Held()) return "cannot lock " + m_path + ".lock: " + platform::SystemErrorText(lock.Error());
   std::vector<std::string> texts;

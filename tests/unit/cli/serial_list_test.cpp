@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -56,7 +57,8 @@ TEST(SerialList, ABadLineIsReportedWithItsNumber) {
   }
   const std::string good = WriteTemp("good-list.txt", "\xEF\xBB\xBF# ours\n\n   \n  TVX-000101  \nTVX 000102\n");
   EXPECT_EQ(SerialList(good).Check(), "");
-  EXPECT_NE(SerialList(good + ".missing").Check().find("cannot read " + good + ".missing: "), std::string::npos);
+  EXPECT_EQ(SerialList(good + ".missing").Check(), "cannot read " + good + ".missing: No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(good + ".missing.lock"));
 }
 
 TEST(SerialList, ANumberIsReservedThenProgrammedReleasedOrKeptOut) {
