@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/ports_probe.h"
 #include "platform/serial/port_names.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct PortsArgs {
            "send the handshake request on each port the system lists (or each PORT named) and say which answered, "
            "with the device's kind, type, hardware, firmware and serial number");
     o.Arguments("PORT", ports, "a port to probe (with --probe): COM1 to COM4 or a device path");
-    o.Flag("--json", json, "with --probe: one JSON object per port");
+    o.Flag("--json", json, "with --probe: a JSON array with one object per port");
   }
 };
 }  // namespace
@@ -32,7 +33,7 @@ int RunPorts(CliContext& ctx, const std::vector<std::string>& args) {
   if (!a.probe && !a.ports.empty()) return UsageError(ctx, kPortsCommand, "no arguments expected without --probe");
   if (!a.probe && a.json) return UsageError(ctx, kPortsCommand, "--json goes with --probe");
   // Built on another line of work; connected when it is merged.
-  if (a.probe) return UsageError(ctx, kPortsCommand, "--probe is not available yet");
+  if (a.probe) return ProbePorts(ctx, a.ports, a.json);
 
   for (const std::string& name : platform::StandardPortNames()) {
     const platform::PortMapping mapping = platform::ResolvePortName(name);

@@ -6,6 +6,7 @@
 
 #include "cli/bench_run.h"
 #include "cli/command.h"
+#include "cli/device_log_file.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
 #include "cli/update_report.h"
@@ -109,6 +110,16 @@ ParsedUpdate ParseUpdate(CliContext& ctx, const std::vector<std::string>& args) 
   return request;
 }
 
+void SettleSerialNumber(CliContext& ctx, SerialList& list, SerialFate fate) {
+  std::string problem;
+  switch (fate) {
+    case SerialFate::Programmed: problem = list.MarkProgrammed(); break;
+    case SerialFate::Unconfirmed: problem = list.MarkUnconfirmed(); break;
+    case SerialFate::Unused: problem = list.Release(); break;
+  }
+  if (!problem.empty()) ctx.err << "talvexupdate-cli: " << problem << "\n";
+}
+
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   const ParsedUpdate parsed = ParseUpdate(ctx, args);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
@@ -117,9 +128,21 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   if (std::holds_alternative<BenchRequest>(parsed))
     return UsageError(ctx, kUpdateCommand, "several --port at once is not available yet");
   const UpdateRequest& request = std::get<UpdateRequest>(parsed);
-  if (request.serialFrom) return UsageError(ctx, kUpdateCommand, "--serial-from is not available yet");
-  if (request.logDir) return UsageError(ctx, kUpdateCommand, "--log is not available yet");
-  return ReportUpdate(ctx, request.json, RunOneUpdate(ctx, request));
+  // The list and the log are checked before the file is loaded, so that a
+  // bad list line or an unusable folder stops the run before anything is sent.
+  UpdateSideFiles files;
+  if (request.serialFrom) {
+    files.serials.emplace(*request.serialFrom);
+    if (const std::string problem = files.serials->Check(); !problem.empty())
+      return UsageError(ctx, kUpdateCommand, "--serial-from " + problem);
+  }
+  if (request.logDir) {
+    std::string problem;
+    // The log file is there before anything else happens, so that it holds the whole run.
+    files.log = DeviceLogFile::Open(*request.logDir, request.port, problem);
+    if (!files.log) return UsageError(ctx, kUpdateCommand, "--log " + problem);
+  }
+  return ReportUpdate(ctx, request.json, RunOneUpdate(ctx, request, files));
 }
 
 }  // namespace

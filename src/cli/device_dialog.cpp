@@ -105,8 +105,16 @@ void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::os
 
   platform::Edit* serial = dialog->m_editSerialNumber;
   if (!hasNumber && serial->IsEnabled()) {
+    std::string refusal;
     if (answers.serialNumber) {
       serial->UserSetText(*answers.serialNumber);
+    } else if (answers.takeSerialNumber) {
+      if (const auto number = answers.takeSerialNumber(refusal)) {
+        serial->UserSetText(*number);
+      } else {
+        show << refusal << "\n" << std::flush;
+        record.refusal = refusal;
+      }
     } else {
       // The dialog's own rule decides when the number will do, once the device could keep it.
       while (!dialog->m_btnOK->IsEnabled()) {
@@ -124,7 +132,7 @@ void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::os
     show << "The device has a serial number: --serial is not used.\n" << std::flush;
   }
 
-  if (dialog->m_btnOK->IsEnabled() && prompter.Confirm("Accept the device information?")) {
+  if (!record.refusal && dialog->m_btnOK->IsEnabled() && prompter.Confirm("Accept the device information?")) {
     const AnswerPolicy before = prompter.Policy();
     if (answers.okQuestions) prompter.SetPolicy(*answers.okQuestions);
     dialog->m_btnOK->UserClick();
@@ -135,4 +143,5 @@ void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::os
     window.UserClose();
   }
   if (!window.IsModalEnded()) window.EndDialog(platform::kIdCancel);
+  if (answers.answered) answers.answered(record);
 }

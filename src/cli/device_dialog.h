@@ -3,6 +3,7 @@
 // initialisation, its OK rule, its OK and Cancel), shown as text and answered
 // from the command's options or the terminal.
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,11 +29,18 @@ const char* VerdictText(int check);
 // verdicts when withFile, the special information and the serial number.
 std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile);
 
+struct DeviceDialogRecord;
+
 struct DeviceDialogAnswers {
   std::optional<std::string> serialNumber;  // typed into an empty serial number field
   bool withFile = false;
   // How the compatibility questions that OK asks are answered; none: as every other question.
   std::optional<AnswerPolicy> okQuestions;
+  // Gives the number for a device that needs one (--serial-from); none, with
+  // the reason, declines the device.
+  std::function<std::optional<std::string>(std::string& refusal)> takeSerialNumber = nullptr;
+  // Called once the dialog was answered, with what it showed.
+  std::function<void(const DeviceDialogRecord&)> answered = nullptr;
 };
 
 // What the dialog showed, as the device reported it.
@@ -45,6 +53,8 @@ struct DeviceDialogRecord {
   int verdicts[3] = {0, 0, 0};  // type, hardware, firmware
   std::optional<std::string> enteredSerialNumber;
   bool confirmed = false;
+  // Why the device was declined without asking (no number left for it).
+  std::optional<std::string> refusal;
 };
 
 // Answers one modal run of the dialog (the console host's default for it):

@@ -13,6 +13,11 @@ void LogTap::EchoTo(std::ostream* stream) {
   m_echo = stream;
 }
 
+void LogTap::CopyTo(std::function<void(const std::string&)> sink) {
+  std::lock_guard lock(m_mutex);
+  m_copy = std::move(sink);
+}
+
 void LogTap::StartCollecting() {
   std::lock_guard lock(m_mutex);
   m_lines.clear();
@@ -28,6 +33,8 @@ std::vector<std::string> LogTap::StopCollecting() {
 // Runs under the log's own lock, which orders the lines of both threads.
 void LogTap::OnLine(const std::string& line) {
   std::lock_guard lock(m_mutex);
+  // The file first: whatever the operator saw is in it, even if the run dies next.
+  if (m_copy) m_copy(line);
   if (m_echo != nullptr) *m_echo << line << "\n" << std::flush;
   if (m_bCollecting) m_lines.push_back(line);
 }

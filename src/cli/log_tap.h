@@ -4,6 +4,7 @@
 // operator what it logged (why a port was refused). Lines come from the UI
 // thread and from the upload worker.
 
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -21,6 +22,8 @@ class LogTap {
 
   // Every line from now on also goes to stream, one a line; null stops it.
   void EchoTo(std::ostream* stream);
+  // Every line from now on also goes to sink (--log); null stops it.
+  void CopyTo(std::function<void(const std::string&)> sink);
   void StartCollecting();
   // The lines logged since StartCollecting.
   std::vector<std::string> StopCollecting();
@@ -31,6 +34,7 @@ class LogTap {
   OVLogView& m_log;
   std::mutex m_mutex;
   std::ostream* m_echo = nullptr;
+  std::function<void(const std::string&)> m_copy;
   bool m_bCollecting = false;
   std::vector<std::string> m_lines;
 };

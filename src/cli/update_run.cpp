@@ -43,6 +43,16 @@ void AnswerNotRespondingWithPatience(CliContext& ctx, bool terminal, long long p
       });
 }
 
+void SettleSerialNumber(CliContext& ctx, SerialList& list, SerialFate fate) {
+  std::string problem;
+  switch (fate) {
+    case SerialFate::Programmed: problem = list.MarkProgrammed(); break;
+    case SerialFate::Unconfirmed: problem = list.MarkUnconfirmed(); break;
+    case SerialFate::Unused: problem = list.Release(); break;
+  }
+  if (!problem.empty()) ctx.err << "talvexupdate-cli: " << problem << "\n";
+}
+
 void AnswerEveryQuestionByThePrompter(CliContext& ctx) {
   if (ctx.host != nullptr)
     ctx.host->SetDefaultAnswer(
@@ -51,7 +61,12 @@ void AnswerEveryQuestionByThePrompter(CliContext& ctx) {
 
 }  // namespace
 
-UpdateReport RunOneUpdate(CliContext& ctx, const UpdateRequest& request) {
+UpdateReport RunOneUpdate(CliContext& ctx, const UpdateRequest& request, UpdateSideFiles& files) {
+  if (files.log) ctx.log.CopyTo([&files](const std::string& line) { files.log->Write(line); });
+  struct StopCopy {
+    LogTap& log;
+    ~StopCopy() { log.CopyTo(nullptr); }
+  } stopCopy{ctx.log};
   UpdateReport report;
   report.port = request.port;
   report.mode = request.modeName;
@@ -87,7 +102,15 @@ UpdateReport RunOneUpdate(CliContext& ctx, const UpdateRequest& request) {
   DeviceDialogRecord record;
   ctx.prompter.ForgetLastMessage();
   {
-    DeviceDialogSession session(ctx, show, DeviceDialogAnswers{request.serial, true, compatibility});
+    DeviceDialogAnswers answers{request.serial, true, compatibility};
+    if (files.serials)
+      answers.takeSerialNumber = [&](std::string& refusal) { return files.serials->Reserve(report.port, refusal); };
+    if (files.log)
+      answers.answered = [&files](const DeviceDialogRecord& shown) {
+        files.log->NameSerialNumber(shown.reportedSerialNumber ? *shown.reportedSerialNumber
+                                                               : shown.enteredSerialNumber.value_or(""));
+      };
+    DeviceDialogSession session(ctx, show, std::move(answers));
     RunUpdate(doc, request.mode);
     result = doc.m_nLastResult;
     if (result == UpdateResult::WorkerStarted) AwaitWorker(ctx);
@@ -101,7 +124,9 @@ UpdateReport RunOneUpdate(CliContext& ctx, const UpdateRequest& request) {
   const bool transferred = result == UpdateResult::WorkerStarted;
   report.outcome = transferred ? TransferOutcomeText(doc.m_transfer.outcome) : OperationOutcomeText(result);
   report.status = UpdateExitStatus(result, doc.m_bFileRefused != 0, doc.m_transfer.outcome);
-  report.reason = ctx.prompter.LastMessage();
+  report.reason = record.refusal ? *record.refusal : ctx.prompter.LastMessage();
+  if (files.serials)
+    SettleSerialNumber(ctx, *files.serials, FateAfterUpdate(transferred, doc.m_strWorkerName, doc.m_transfer));
   report.worker = transferred ? json(doc.m_strWorkerName) : json(nullptr);
   report.device = DeviceJson(doc, record);
   report.transfer = transferred ? TransferJson(doc.m_transfer) : json(nullptr);
