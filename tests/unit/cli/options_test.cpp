@@ -133,11 +133,6 @@ TEST(CliOptions, UsageErrorsExit64WithTheProblemAndTheUsageLine) {
       {{"update", "--port", "COM1", "--port", "COM1", missing}, "--port COM1 is given twice", update},
       {{"update", "--port", "COM1", missing, "--serial", "12345678", "--serial-from", "list.txt"},
        "--serial and --serial-from exclude each other", update},
-      // Parsed, checked, and not yet run.
-      {{"update", "--port", "COM1", "--port", "COM2", missing}, "several --port at once is not available yet", update},
-      {{"update", "--port", "COM1", missing, "--serial-from", "list.txt"}, "--serial-from is not available yet", update},
-      {{"update", "--port", "COM1", missing, "--log", "/tmp"}, "--log is not available yet", update},
-      {{"ports", "--probe", "COM1", "--json"}, "--probe is not available yet", ports},
       {{"ports", "--json"}, "--json goes with --probe", ports},
       {{"device", "--port", "COM1", "--port"}, "option --port needs a value",
        "Usage: talvexupdate-cli device --port PORT [--file FILE] [--yes] [--serial NUMBER] [--serial-optional] "
