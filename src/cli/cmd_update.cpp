@@ -110,16 +110,6 @@ ParsedUpdate ParseUpdate(CliContext& ctx, const std::vector<std::string>& args) 
   return request;
 }
 
-void SettleSerialNumber(CliContext& ctx, SerialList& list, SerialFate fate) {
-  std::string problem;
-  switch (fate) {
-    case SerialFate::Programmed: problem = list.MarkProgrammed(); break;
-    case SerialFate::Unconfirmed: problem = list.MarkUnconfirmed(); break;
-    case SerialFate::Unused: problem = list.Release(); break;
-  }
-  if (!problem.empty()) ctx.err << "talvexupdate-cli: " << problem << "\n";
-}
-
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   const ParsedUpdate parsed = ParseUpdate(ctx, args);
   if (const int* status = std::get_if<int>(&parsed)) return *status;

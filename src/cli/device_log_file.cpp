@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/utf8_path.h"
+#include "platform/system/utf8_path.h"
 
 namespace {
 

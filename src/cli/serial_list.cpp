@@ -12,7 +12,7 @@
 #include "cli/device_dialog.h"
 #include "platform/serial/serial_port.h"
 #include "platform/system/file_lock.h"
-#include "platform/utf8_path.h"
+#include "platform/system/utf8_path.h"
 
 namespace {
 
