@@ -13,6 +13,7 @@
 #include "cli/interrupts.h"
 #include "cli/log_tap.h"
 #include "cli/prompt.h"
+#include "platform/app/handed_over_state.h"
 #include "platform/app/headless_host.h"
 #include "serial/link_messages.h"
 #include "update/dispatcher.h"
@@ -70,11 +71,13 @@ json TransferJson(const OVTransferCounters& counters) {
           {"disconnected", counters.disconnected}};
 }
 
-// Waits on the UI thread, running the worker's calls, until the worker has ended.
+// Waits on the UI thread, running the worker's calls, until the worker has
+// ended, and shows the last progress it handed over.
 void AwaitWorker(CliContext& ctx) {
   const auto ended = [&] { return ctx.doc.m_pWorker.load() == nullptr; };
   if (ctx.host != nullptr) {
     ctx.host->RunUntil(ended);
+    platform::ShowHandedOverState();
     return;
   }
   while (!ended()) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -6,9 +6,12 @@
 // scripted as well. The thread that constructs the host is its UI thread:
 // calls from other threads wait in a queue until the UI thread runs them
 // (PumpEvents, RunUntil, RunMessageLoop), or run at once under a lock when
-// the caller has no UI loop (SetForeignCallsInline).
+// the caller has no UI loop (SetForeignCallsInline); posted calls are queued
+// the same way without waiting.
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -71,6 +74,8 @@ class HeadlessHost : public Host {
 
   Answer ShowMessageBox(const MessageBoxRequest& request) override;
   void CallOnUiThread(const std::function<void()>& fn) override;
+  // Queued for the UI thread's loop, which runs it once its delay has passed.
+  void PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) override;
   bool IsUiThread() const override { return std::this_thread::get_id() == m_uiThread; }
   void PumpEvents() override;
   void BeginWaitCursor() override { ++m_nWaitCursor; }
@@ -105,13 +110,22 @@ class HeadlessHost : public Host {
     std::function<void()> fn;
     bool done = false;
   };
+  struct Posted {
+    std::function<void()> fn;
+    std::chrono::steady_clock::time_point due;
+  };
   void Fail(const std::string& message);
   bool RunOneTask(std::unique_lock<std::mutex>& lock);
+  bool RunOnePosted(std::unique_lock<std::mutex>& lock);
+  // When the loop looks again without being woken: the next posted call's due time at the latest.
+  std::chrono::steady_clock::time_point NextWake() const;
 
   std::thread::id m_uiThread;
   mutable std::mutex m_mutex;  // boxes, failures, the queue
   std::condition_variable m_changed;
   std::deque<Task*> m_queue;
+  std::deque<Posted> m_posted;  // in posting order; run when due
+  uint64_t m_nPosts = 0;        // wakes a waiting loop to look at a new due time
   std::recursive_mutex m_inlineMutex;
   bool m_bForeignInline = false;
 
