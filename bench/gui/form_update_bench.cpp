@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "app/update_doc.h"
 #include "bench_device_file.h"
@@ -34,7 +36,11 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* doc, COVUpdateView* view) {
+// blocks: how many times the UI thread is held for 2 s in the middle of the
+// transfer (at a third and two thirds of the line's time): a worker that waits
+// for the UI thread is held with it, one that hands its progress over is not.
+void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* doc, COVUpdateView* view,
+                                        int blocks) {
   constexpr double kLineSeconds = benchupdate::kTransferLineBytes * 10.0 / 38400.0;
   const std::string path = "/tmp/talvex-bench-form-" + std::to_string(getpid()) + ".hex";
   std::ofstream(path) << benchupdate::DeviceFile();
@@ -56,6 +62,9 @@ void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* d
     doc->m_nWorkerRange = 8192;
     view->BeginProgress(1, doc->m_nWorkerRange, "Sending OVHex File...", 1);
     QEventLoop loop;
+    for (int i = 1; i <= blocks; ++i)
+      QTimer::singleShot(static_cast<int>(kLineSeconds * 1000 * i / (blocks + 1)), &loop,
+                         [] { std::this_thread::sleep_for(std::chrono::seconds(2)); });
     const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     if (platform::StartWorkerThread(
@@ -87,9 +96,11 @@ void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* d
 }  // namespace
 
 void RegisterFormUpdateBenchmark(COVUpdateDoc* doc, COVUpdateView* view) {
-  benchmark::RegisterBenchmark("PacedDeviceUpdateThroughTheForm/38400",
-                               [doc, view](benchmark::State& state) { BM_PacedDeviceUpdateThroughTheForm(state, doc, view); })
-      ->Iterations(1)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  for (int blocks : {0, 2})
+    benchmark::RegisterBenchmark(
+        ("PacedDeviceUpdateThroughTheForm/38400/ui_blocked_2s_x" + std::to_string(blocks)).c_str(),
+        [doc, view, blocks](benchmark::State& state) { BM_PacedDeviceUpdateThroughTheForm(state, doc, view, blocks); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
