@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -164,13 +165,19 @@ struct CliRun {
   double cpuSeconds = 0;
 };
 
-CliRun RunCliUpdate(const std::vector<std::string>& simArgs) {
+// tightTimers: the simulator runs with a timer slack of 1 ns instead of the
+// system's 50 us (inherited from this process when it starts), so that the
+// part of the overhead that is the simulator's own late wake-ups shows.
+CliRun RunCliUpdate(const std::vector<std::string>& simArgs, bool tightTimers = false) {
   const std::string path = "/tmp/talvex-bench-cli-" + std::to_string(getpid()) + ".hex";
   // 4L0: no verification pass, as in the worker's own benchmark.
   std::ofstream(path) << benchupdate::DeviceFile("{DeviceType = QRa}\n{FirmwareVersion = 4L0}\n");
   std::vector<std::string> sim = {"--type", "QRa", "--firmware", "4K0", "--program-delay", "0", "--restart-chatter", "10"};
   sim.insert(sim.end(), simArgs.begin(), simArgs.end());
+  const int slack = prctl(PR_GET_TIMERSLACK);
+  if (tightTimers) prctl(PR_SET_TIMERSLACK, 1UL);
   e2e::DevsimProcess simulator(TALVEX_DEVSIM, sim);
+  if (tightTimers) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
   std::vector<std::string> args = {TALVEX_CLI, "update", "--port", simulator.ptyPath(), path, "--yes", "--force"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -202,8 +209,9 @@ void BM_PacedCliUpdateAt38400(benchmark::State& state) {
   constexpr double kLineSeconds = (benchupdate::kTransferLineBytes + kHandshakeBytes) * 10.0 / 38400.0;
   double seconds = 0;
   double cpu = 0;
+  const bool tightTimers = state.range(0) != 0;
   for (auto _ : state) {
-    const CliRun run = RunCliUpdate({"--line-baud", "38400"});
+    const CliRun run = RunCliUpdate({"--line-baud", "38400"}, tightTimers);
     if (!run.completed) {
       state.SkipWithError("the update did not complete");
       break;
@@ -216,8 +224,9 @@ void BM_PacedCliUpdateAt38400(benchmark::State& state) {
   state.counters["update_s"] = perUpdate;
   state.counters["x_line"] = perUpdate / kLineSeconds;
   state.counters["cpu_s_per_s"] = cpu / seconds;
+  state.SetLabel(tightTimers ? "simulator timer slack 1 ns" : "simulator timer slack as the system's");
 }
-BENCHMARK(BM_PacedCliUpdateAt38400)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PacedCliUpdateAt38400)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Unpaced, the whole command's frames a second (process start, file, handshake
 // and map included), to set against the worker alone (BM_UnpacedDeviceUpdate).
