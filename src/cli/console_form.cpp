@@ -33,13 +33,23 @@ class ConsoleForm::LineGuard : public std::streambuf {
  public:
   LineGuard(std::streambuf& target, ConsoleForm& form) : m_target(target), m_form(form) {}
 
-  // The bar's own output; false (nothing written) while another line is open.
-  bool WriteOwn(const std::string& text) {
+  // The bar's own output, which leaves the bar's line open or closed (under the
+  // same lock as other output, which ends an open one); false (nothing
+  // written) while another thread's line is open.
+  bool WriteOwn(const std::string& text, bool lineOpen) {
     std::lock_guard lock(m_mutex);
     if (m_midLine) return false;
     m_target.sputn(text.data(), static_cast<std::streamsize>(text.size()));
     m_target.pubsync();
+    m_form.m_bLineOpen = lineOpen;
     return true;
+  }
+  // Clears the bar's line when it is open.
+  void ClearOwn(const std::string& clear) {
+    std::lock_guard lock(m_mutex);
+    if (!m_form.m_bLineOpen.exchange(false)) return;
+    m_target.sputn(clear.data(), static_cast<std::streamsize>(clear.size()));
+    m_target.pubsync();
   }
   void LineEndedBy(std::thread::id thread) {
     std::lock_guard lock(m_mutex);
@@ -167,7 +177,10 @@ void ConsoleForm::ShowHandedOver(const ProgressHandOff::Pending& pending) {
 
 void ConsoleForm::ClearBarLine() {
   m_bShownActive = false;
-  if (m_bDraw && m_bLineOpen.exchange(false)) WriteOwn("\r\033[K");
+  if (m_guard)
+    m_guard->ClearOwn("\r\033[K");
+  else if (m_bDraw && m_bLineOpen.exchange(false))
+    m_stream << "\r\033[K" << std::flush;
   m_strDrawn.clear();
 }
 
@@ -183,7 +196,6 @@ void ConsoleForm::Draw(bool force) {
   // Clearing to the end of the line removes what a longer line left.
   if (!WriteOwn("\r" + line + "\033[K")) return;
   m_strDrawn = line;
-  m_bLineOpen = true;
 }
 
 // "<text> [#####.....]  42%  0:13 elapsed, 0:18 left", the text cut so that the line
@@ -218,8 +230,10 @@ std::string ConsoleForm::BarLine(int columns, double fraction, long long elapsed
   return text + tail;
 }
 
+// Draws the bar's line and leaves it open.
 bool ConsoleForm::WriteOwn(const std::string& text) {
-  if (m_guard) return m_guard->WriteOwn(text);
+  if (m_guard) return m_guard->WriteOwn(text, true);
   m_stream << text << std::flush;
+  m_bLineOpen = true;
   return true;
 }
