@@ -82,5 +82,6 @@ class ConsoleForm final : public ProgressOnlyForm {
   ProgressHandOff m_handOff{
       m_bCancel, [this](const ProgressHandOff::Pending& pending) { ShowHandedOver(pending); },
       &platform::PostToUiThread};
-  platform::HandedOverStateShow m_handOffShown{this, [this] { m_handOff.Show(); }};
+  platform::HandedOverStateShow m_handOffShown{this, [this] { m_handOff.Show(); },
+                                                [this] { return m_handOff.HasPending(); }};
 };

@@ -23,6 +23,11 @@ bool ProgressHandOff::IsActive() const {
   return m_shared->active;
 }
 
+bool ProgressHandOff::HasPending() const {
+  std::lock_guard lock(m_shared->mutex);
+  return !m_shared->pending.Empty();
+}
+
 bool ProgressHandOff::Report(std::optional<int> pos, const std::string& text, const Log& log, bool post) {
   std::unique_lock lock(m_shared->mutex);
   Pending& p = m_shared->pending;

@@ -48,6 +48,8 @@ class ProgressHandOff {
 
   // Any thread.
   bool IsActive() const;
+  // Reports not shown yet.
+  bool HasPending() const;
   // A position (pos) or one step (none) with its text; an empty text changes
   // neither the caption nor the log. Returns whether the run is active.
   // A caller on the UI thread that shows at once passes post = false.

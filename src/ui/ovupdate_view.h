@@ -145,5 +145,6 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   ProgressHandOff m_handOff{
       m_bCancel, [this](const ProgressHandOff::Pending& pending) { ShowHandedOver(pending); },
       &platform::PostToUiThread};
-  platform::HandedOverStateShow m_handOffShown{this, [this] { m_handOff.Show(); }};
+  platform::HandedOverStateShow m_handOffShown{this, [this] { m_handOff.Show(); },
+                                                [this] { return m_handOff.HasPending(); }};
 };

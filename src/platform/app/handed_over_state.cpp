@@ -9,9 +9,14 @@
 namespace platform {
 
 namespace {
+struct Entry {
+  const void* owner;
+  std::function<void()> show;
+  std::function<bool()> pending;
+};
 struct Registry {
   std::mutex mutex;
-  std::vector<std::pair<const void*, std::function<void()>>> shows;
+  std::vector<Entry> shows;
 };
 Registry& TheRegistry() {
   static Registry registry;
@@ -19,16 +24,16 @@ Registry& TheRegistry() {
 }
 }  // namespace
 
-void AddHandedOverState(const void* owner, std::function<void()> show) {
+void AddHandedOverState(const void* owner, std::function<void()> show, std::function<bool()> pending) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
-  r.shows.emplace_back(owner, std::move(show));
+  r.shows.push_back({owner, std::move(show), std::move(pending)});
 }
 
 void RemoveHandedOverState(const void* owner) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
-  std::erase_if(r.shows, [owner](const auto& entry) { return entry.first == owner; });
+  std::erase_if(r.shows, [owner](const Entry& entry) { return entry.owner == owner; });
 }
 
 void ShowHandedOverState() {
@@ -36,10 +41,18 @@ void ShowHandedOverState() {
   {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    for (const auto& entry : r.shows) shows.push_back(entry.second);
+    for (const Entry& entry : r.shows) shows.push_back(entry.show);
   }
   // Owners are added and removed on the UI thread, so each is still there.
   for (const auto& show : shows) show();
+}
+
+bool HandedOverStatePending() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  for (const Entry& entry : r.shows)
+    if (entry.pending()) return true;
+  return false;
 }
 
 void PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) {

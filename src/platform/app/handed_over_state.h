@@ -11,17 +11,22 @@
 
 namespace platform {
 
-// The owner's show runs on the UI thread; remove it before the owner goes.
-void AddHandedOverState(const void* owner, std::function<void()> show);
+// The owner's show runs on the UI thread; pending says, from any thread,
+// whether it has anything to show. Remove it before the owner goes.
+void AddHandedOverState(const void* owner, std::function<void()> show, std::function<bool()> pending);
 void RemoveHandedOverState(const void* owner);
 // UI thread: shows every owner's pending state.
 void ShowHandedOverState();
+// Any thread: whether some owner has state not shown yet (a host that shows a
+// worker's question on the worker's own thread has the UI thread show it first).
+bool HandedOverStatePending();
 
 // Adds show for its lifetime (an owner's member).
 class HandedOverStateShow {
  public:
-  HandedOverStateShow(const void* owner, std::function<void()> show) : m_owner(owner) {
-    AddHandedOverState(owner, std::move(show));
+  HandedOverStateShow(const void* owner, std::function<void()> show, std::function<bool()> pending)
+      : m_owner(owner) {
+    AddHandedOverState(owner, std::move(show), std::move(pending));
   }
   ~HandedOverStateShow() { RemoveHandedOverState(m_owner); }
   HandedOverStateShow(const HandedOverStateShow&) = delete;

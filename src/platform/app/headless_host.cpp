@@ -94,6 +94,9 @@ std::vector<std::string> HeadlessHost::Leftovers() const {
 }
 
 Answer HeadlessHost::ShowMessageBox(const MessageBoxRequest& request) {
+  // The box is answered on the asking thread; what that worker handed over is
+  // shown first, as on a desktop, where the UI thread shows both in turn.
+  if (!IsUiThread() && !m_bForeignInline && HandedOverStatePending()) CallOnUiThread([] {});
   std::string failure;
   Answer answer = SafestAnswer(request.buttons);
   {
