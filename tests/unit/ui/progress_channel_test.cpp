@@ -203,6 +203,26 @@ TEST_F(ProgressChannelTest, ACallOntoTheUiThreadShowsWhatTheWorkerHandedOverFirs
   EXPECT_EQ(posSeen, 321);
 }
 
+// The headless host answers a worker's box on the worker's thread: the UI
+// thread shows what the worker handed over before the box is asked.
+TEST_F(ProgressChannelTest, AWorkersBoxComesAfterItsHandedOverStateIsShown) {
+  view->BeginProgress(0, 1000, "Sending OVHex File...", 1);
+  std::string frameAtBox;
+  host.SetDefaultAnswer([&](const platform::MessageBoxRequest&) {
+    frameAtBox = Frame();
+    return platform::Answer::Ok;
+  });
+  bool done = false;
+  std::thread worker([&] {
+    view->SetProgressPos(999, "Waiting for Talvex Unit to program block.  Timeout: 60 s");
+    platform::MessageBox("Transmission completed!");
+    host.CallOnUiThread([&] { done = true; });
+  });
+  host.RunUntil([&] { return done; });
+  worker.join();
+  EXPECT_EQ(frameAtBox, "Waiting for Talvex Unit to program block.  Timeout: 60 s");
+}
+
 TEST_F(ProgressChannelTest, CancelWhileAWorkerReportsSplitsItsLinesIntoActiveAndInactive) {
   CollectLines();
   view->BeginProgress(0, 30000, "Sending OVHex File...", 1);
