@@ -9,6 +9,7 @@ struct ProgressHandOff::Shared {
   bool active = false;
   Pending pending;
   bool showPosted = false;
+  bool applying = false;  // taken and being shown: not on the screen yet
   std::chrono::steady_clock::time_point lastShown{};
 };
 
@@ -25,7 +26,7 @@ bool ProgressHandOff::IsActive() const {
 
 bool ProgressHandOff::HasPending() const {
   std::lock_guard lock(m_shared->mutex);
-  return !m_shared->pending.Empty();
+  return !m_shared->pending.Empty() || m_shared->applying;
 }
 
 bool ProgressHandOff::Report(std::optional<int> pos, const std::string& text, const Log& log, bool post) {
@@ -91,8 +92,16 @@ void ProgressHandOff::Show() {
     pending = std::exchange(m_shared->pending, Pending{});
     m_shared->showPosted = false;
     m_shared->lastShown = std::chrono::steady_clock::now();
+    m_shared->applying = !pending.Empty();
   }
-  if (!pending.Empty()) m_apply(pending);
+  ShowTaken(pending);
+}
+
+void ProgressHandOff::ShowTaken(const Pending& pending) {
+  if (pending.Empty()) return;
+  m_apply(pending);
+  std::lock_guard lock(m_shared->mutex);
+  m_shared->applying = false;
 }
 
 void ProgressHandOff::Take(const std::function<void(bool& active, std::atomic<bool>& cancel)>& decide) {
@@ -101,6 +110,7 @@ void ProgressHandOff::Take(const std::function<void(bool& active, std::atomic<bo
     std::lock_guard lock(m_shared->mutex);
     pending = std::exchange(m_shared->pending, Pending{});
     decide(m_shared->active, m_cancel);
+    m_shared->applying = !pending.Empty();
   }
-  if (!pending.Empty()) m_apply(pending);
+  ShowTaken(pending);
 }

@@ -48,7 +48,7 @@ class ProgressHandOff {
 
   // Any thread.
   bool IsActive() const;
-  // Reports not shown yet.
+  // Reports not on the screen yet (pending, or being shown).
   bool HasPending() const;
   // A position (pos) or one step (none) with its text; an empty text changes
   // neither the caption nor the log. Returns whether the run is active.
@@ -69,6 +69,7 @@ class ProgressHandOff {
  private:
   struct Shared;
   void RequestShow(std::unique_lock<std::mutex>& lock);
+  void ShowTaken(const Pending& pending);
 
   std::atomic<bool>& m_cancel;
   Apply m_apply;
