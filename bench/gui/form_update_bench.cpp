@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "app/update_doc.h"
@@ -48,6 +50,7 @@ void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* d
   std::remove(path.c_str());
   double seconds = 0;
   double cpu = 0;
+  double longestGap = 0;
   for (auto _ : state) {
     e2e::DevsimProcess sim(TALVEX_DEVSIM, {"--line-baud", "38400", "--program-delay", "0", "--restart-chatter", "10"});
     OVLineSettings line;
@@ -61,6 +64,17 @@ void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* d
     std::memcpy(doc->m_szFileFirmware, "4L0", 4);  // no verification pass
     doc->m_nWorkerRange = 8192;
     view->BeginProgress(1, doc->m_nWorkerRange, "Sending OVHex File...", 1);
+    // The longest time between two of the worker's log lines (one a frame): a
+    // worker held by the UI thread shows it here whatever else the machine does.
+    std::mutex gapMutex;
+    std::chrono::steady_clock::time_point lastLine = std::chrono::steady_clock::now();
+    double gap = 0;
+    doc->m_logView.SetLineListener([&](const std::string&) {
+      const auto now = std::chrono::steady_clock::now();
+      std::lock_guard lock(gapMutex);
+      gap = std::max(gap, std::chrono::duration<double>(now - lastLine).count());
+      lastLine = now;
+    });
     QEventLoop loop;
     for (int i = 1; i <= blocks; ++i)
       QTimer::singleShot(static_cast<int>(kLineSeconds * 1000 * i / (blocks + 1)), &loop,
@@ -78,6 +92,8 @@ void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* d
     }
     loop.exec();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    doc->m_logView.SetLineListener(nullptr);
+    longestGap = std::max(longestGap, gap);
     cpu += CpuSeconds() - cpuBefore;
     const bool completed = doc->m_transfer.outcome == OVTransferCounters::Outcome::Completed;
     doc->m_hPort.reset();
@@ -91,6 +107,7 @@ void BM_PacedDeviceUpdateThroughTheForm(benchmark::State& state, COVUpdateDoc* d
   state.counters["update_s"] = perUpdate;
   state.counters["x_line"] = perUpdate / kLineSeconds;
   state.counters["cpu_s_per_s"] = cpu / seconds;
+  state.counters["longest_line_gap_s"] = longestGap;
 }
 
 }  // namespace
