@@ -1,6 +1,7 @@
 // A worker thread reports 20,000 frames through the main form's SetProgressPos,
 // each with a text (so each logs a line), while the UI thread runs its event
-// loop: the pace an upload can report at. Runs on the offscreen platform with a
+// loop and shows the latest state at its own pace: the pace an upload can
+// report at. Runs on the offscreen platform with a
 // runtime folder of its own; the program's settings go to a file of the run.
 
 #include <benchmark/benchmark.h>

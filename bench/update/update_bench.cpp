@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -154,52 +155,95 @@ BENCHMARK(BM_PacedDeviceUpdateAt38400)->UseRealTime()->Unit(benchmark::kMillisec
 
 // The whole command: talvexupdate-cli update as a process, from its start to its
 // exit, with the handshake, the dialog answered by --yes --force, the map, the
-// worker and the console form. The line's time is the transfer's bytes plus the
-// handshake's (a request, a full packet of about 40 bytes, the decision byte).
-void BM_PacedCliUpdateAt38400(benchmark::State& state) {
-  constexpr double kHandshakeBytes = 1 + 40 + 1;
-  constexpr double kLineSeconds = (benchupdate::kTransferLineBytes + kHandshakeBytes) * 10.0 / 38400.0;
+// worker and the console form (its bar drawn, as on a terminal, with
+// --bar-always where the build has it; else silent). The line's time is the
+// transfer's bytes plus the handshake's (a request, a full packet of about 40
+// bytes, the decision byte).
+struct CliRun {
+  bool completed = false;
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
+// tightTimers: the simulator runs with a timer slack of 1 ns instead of the
+// system's 50 us (inherited from this process when it starts), so that the
+// part of the overhead that is the simulator's own late wake-ups shows.
+CliRun RunCliUpdate(const std::vector<std::string>& simArgs, bool tightTimers = false) {
   const std::string path = "/tmp/talvex-bench-cli-" + std::to_string(getpid()) + ".hex";
   // 4L0: no verification pass, as in the worker's own benchmark.
   std::ofstream(path) << benchupdate::DeviceFile("{DeviceType = QRa}\n{FirmwareVersion = 4L0}\n");
+  std::vector<std::string> sim = {"--type", "QRa", "--firmware", "4K0", "--program-delay", "0", "--restart-chatter", "10"};
+  sim.insert(sim.end(), simArgs.begin(), simArgs.end());
+  const int slack = prctl(PR_GET_TIMERSLACK);
+  if (tightTimers) prctl(PR_SET_TIMERSLACK, 1UL);
+  e2e::DevsimProcess simulator(TALVEX_DEVSIM, sim);
+  if (tightTimers) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
+  std::vector<std::string> args = {TALVEX_CLI, "update", "--port", simulator.ptyPath(), path, "--yes", "--force"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, STDIN_FILENO);
+    dup2(devnull, STDOUT_FILENO);
+    dup2(devnull, STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  CliRun run;
+  run.seconds = SecondsSince(start);
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::remove(path.c_str());
+  return run;
+}
+
+void BM_PacedCliUpdateAt38400(benchmark::State& state) {
+  constexpr double kHandshakeBytes = 1 + 40 + 1;
+  constexpr double kLineSeconds = (benchupdate::kTransferLineBytes + kHandshakeBytes) * 10.0 / 38400.0;
   double seconds = 0;
   double cpu = 0;
+  const bool tightTimers = state.range(0) != 0;
   for (auto _ : state) {
-    e2e::DevsimProcess sim(TALVEX_DEVSIM, {"--type", "QRa", "--firmware", "4K0", "--line-baud", "38400",
-                                           "--program-delay", "0", "--restart-chatter", "10"});
-    std::vector<std::string> args = {TALVEX_CLI, "update", "--port", sim.ptyPath(), path, "--yes", "--force"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, STDIN_FILENO);
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    seconds += SecondsSince(start);
-    cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const CliRun run = RunCliUpdate({"--line-baud", "38400"}, tightTimers);
+    if (!run.completed) {
       state.SkipWithError("the update did not complete");
       break;
     }
+    seconds += run.seconds;
+    cpu += run.cpuSeconds;
   }
-  std::remove(path.c_str());
   const double perUpdate = seconds / static_cast<double>(state.iterations());
   state.counters["line_s"] = kLineSeconds;
   state.counters["update_s"] = perUpdate;
   state.counters["x_line"] = perUpdate / kLineSeconds;
   state.counters["cpu_s_per_s"] = cpu / seconds;
+  state.SetLabel(tightTimers ? "simulator timer slack 1 ns" : "simulator timer slack as the system's");
 }
-BENCHMARK(BM_PacedCliUpdateAt38400)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PacedCliUpdateAt38400)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Unpaced, the whole command's frames a second (process start, file, handshake
+// and map included), to set against the worker alone (BM_UnpacedDeviceUpdate).
+void BM_UnpacedCliUpdate(benchmark::State& state) {
+  double seconds = 0;
+  for (auto _ : state) {
+    const CliRun run = RunCliUpdate({});
+    if (!run.completed) {
+      state.SkipWithError("the update did not complete");
+      break;
+    }
+    seconds += run.seconds;
+  }
+  state.counters["update_s"] = seconds / static_cast<double>(state.iterations());
+  state.counters["frames/s"] = kFramesPerUpdate * static_cast<double>(state.iterations()) / seconds;
+}
+BENCHMARK(BM_UnpacedCliUpdate)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/system/terminal.h"
 #include "platform/window/host.h"
@@ -22,30 +24,72 @@ std::string Duration(long long seconds) {
 }  // namespace
 
 // Passes everything on to the stream's own buffer; output that is not the
-// bar's own, while the bar line is open, is put on a line of its own.
+// bar's own, while the bar line is open, is put on a line of its own. The bar
+// is drawn from the UI thread while a worker may write (a --verbose log line,
+// a question): each piece is written whole, and a line that a thread has begun
+// is not drawn over until it ends or that thread reports progress again (a
+// question's answer has ended the line on the terminal).
 class ConsoleForm::LineGuard : public std::streambuf {
  public:
   LineGuard(std::streambuf& target, ConsoleForm& form) : m_target(target), m_form(form) {}
 
+  // The bar's own output, which leaves the bar's line open or closed (under the
+  // same lock as other output, which ends an open one); false (nothing
+  // written) while another thread's line is open.
+  bool WriteOwn(const std::string& text, bool lineOpen) {
+    std::lock_guard lock(m_mutex);
+    if (m_midLine) return false;
+    m_target.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    m_target.pubsync();
+    m_form.m_bLineOpen = lineOpen;
+    return true;
+  }
+  // Clears the bar's line when it is open.
+  void ClearOwn(const std::string& clear) {
+    std::lock_guard lock(m_mutex);
+    if (!m_form.m_bLineOpen.exchange(false)) return;
+    m_target.sputn(clear.data(), static_cast<std::streamsize>(clear.size()));
+    m_target.pubsync();
+  }
+  void LineEndedBy(std::thread::id thread) {
+    std::lock_guard lock(m_mutex);
+    if (m_midLine && m_midLineOwner == thread) m_midLine = false;
+  }
+
  protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    std::lock_guard lock(m_mutex);
     EndBarLine();
+    NoteLineState(traits_type::to_char_type(c));
     return m_target.sputc(traits_type::to_char_type(c));
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (n > 0) EndBarLine();
+    std::lock_guard lock(m_mutex);
+    if (n <= 0) return 0;
+    EndBarLine();
+    NoteLineState(s[n - 1]);
     return m_target.sputn(s, n);
   }
-  int sync() override { return m_target.pubsync(); }
+  int sync() override {
+    std::lock_guard lock(m_mutex);
+    return m_target.pubsync();
+  }
 
  private:
   void EndBarLine() {
-    if (!m_form.m_bWritingOwn.load() && m_form.m_bLineOpen.exchange(false)) m_target.sputc('\n');
+    if (m_form.m_bLineOpen.exchange(false)) m_target.sputc('\n');
+  }
+  void NoteLineState(char last) {
+    m_midLine = last != '\n';
+    m_midLineOwner = std::this_thread::get_id();
   }
 
   std::streambuf& m_target;
   ConsoleForm& m_form;
+  std::recursive_mutex m_mutex;
+  bool m_midLine = false;
+  std::thread::id m_midLineOwner;
 };
 
 ConsoleForm::ConsoleForm(std::ostream& stream, bool drawBar)
@@ -60,32 +104,53 @@ ConsoleForm::ConsoleForm(std::ostream& stream, bool drawBar)
 }
 
 ConsoleForm::~ConsoleForm() {
+  m_handOff.Show();
   if (m_pOriginal == nullptr) return;
   if (m_bLineOpen) m_pOriginal->sputc('\n');
   m_stream.flush();
   m_stream.rdbuf(m_pOriginal);
 }
 
+// Without a host the caller is the only thread: everything is drawn at once.
+bool ConsoleForm::OnUiThread() const {
+  platform::Host* host = platform::GetHost();
+  return host == nullptr || host->IsUiThread();
+}
+
 bool ConsoleForm::BeginProgress(int low, int high, std::string caption, int step) {
   return platform::OnUiThread([&] { return BeginNow(low, high, std::move(caption), step); });
 }
 
-bool ConsoleForm::StepProgress(std::string text) {
-  return platform::OnUiThread([&] { return ReportNow(std::move(text), true, 0); });
-}
+bool ConsoleForm::StepProgress(std::string text) { return Report(std::nullopt, text); }
 
-bool ConsoleForm::SetProgressPos(int pos, std::string text) {
-  return platform::OnUiThread([&] { return ReportNow(std::move(text), false, pos); });
+bool ConsoleForm::SetProgressPos(int pos, std::string text) { return Report(pos, text); }
+
+bool ConsoleForm::Report(std::optional<int> pos, const std::string& text) {
+  if (m_guard) m_guard->LineEndedBy(std::this_thread::get_id());
+  const bool onUi = OnUiThread();
+  const bool active = m_handOff.Report(pos, text, m_log, !onUi);
+  if (onUi) m_handOff.Show();
+  return active;
 }
 
 bool ConsoleForm::EndProgress() {
-  return platform::OnUiThread([&] { return EndNow(); });
+  if (m_guard) m_guard->LineEndedBy(std::this_thread::get_id());
+  const bool onUi = OnUiThread();
+  const bool ended = m_handOff.End(!onUi);
+  if (onUi) m_handOff.Show();
+  return ended;
 }
 
 bool ConsoleForm::BeginNow(int low, int high, std::string caption, int step) {
-  if (m_bActive) return false;
-  m_bActive = true;
-  m_bCancel = false;
+  bool begun = false;
+  m_handOff.Take([&](bool& active, std::atomic<bool>& cancel) {
+    if (active) return;
+    active = true;
+    cancel = false;
+    begun = true;
+  });
+  if (!begun) return false;
+  m_bShownActive = true;
   m_nLow = low;
   m_nHigh = high;
   m_nPos = low;
@@ -97,30 +162,26 @@ bool ConsoleForm::BeginNow(int low, int high, std::string caption, int step) {
   return true;
 }
 
-bool ConsoleForm::ReportNow(std::string text, bool step, int pos) {
-  if (!m_bActive) {
-    if (!text.empty()) Log(kInactiveMessagePrefix + text);
-    return false;
-  }
-  if (step)
-    m_nPos += m_nStep;
-  else
-    m_nPos = pos;
-  if (!text.empty()) {
-    Log(text);
-    m_strCaption = std::move(text);
+// The reports since the last show, in the order they took effect.
+void ConsoleForm::ShowHandedOver(const ProgressHandOff::Pending& pending) {
+  if (!m_bShownActive) return;
+  if (pending.pos) m_nPos = *pending.pos;
+  m_nPos += static_cast<long long>(pending.steps) * m_nStep;
+  if (pending.caption) m_strCaption = *pending.caption;
+  if (pending.ended) {
+    ClearBarLine();
+    return;
   }
   Draw(false);
-  return true;
 }
 
-bool ConsoleForm::EndNow() {
-  if (!m_bActive) return false;
-  m_bCancel = false;
-  m_bActive = false;
-  if (m_bDraw && m_bLineOpen.exchange(false)) WriteOwn("\r\033[K");
+void ConsoleForm::ClearBarLine() {
+  m_bShownActive = false;
+  if (m_guard)
+    m_guard->ClearOwn("\r\033[K");
+  else if (m_bDraw && m_bLineOpen.exchange(false))
+    m_stream << "\r\033[K" << std::flush;
   m_strDrawn.clear();
-  return true;
 }
 
 void ConsoleForm::Draw(bool force) {
@@ -132,10 +193,9 @@ void ConsoleForm::Draw(bool force) {
   const std::string line = BarLine(m_columns ? m_columns() : 80, fraction, std::max(0LL, elapsed));
   // A line that a message has ended is drawn anew below it.
   if (!force && m_bLineOpen.load() && line == m_strDrawn) return;
-  m_strDrawn = line;
   // Clearing to the end of the line removes what a longer line left.
-  WriteOwn("\r" + line + "\033[K");
-  m_bLineOpen = true;
+  if (!WriteOwn("\r" + line + "\033[K")) return;
+  m_strDrawn = line;
 }
 
 // "<text> [#####.....]  42%  0:13 elapsed, 0:18 left", the text cut so that the line
@@ -170,8 +230,10 @@ std::string ConsoleForm::BarLine(int columns, double fraction, long long elapsed
   return text + tail;
 }
 
-void ConsoleForm::WriteOwn(const std::string& text) {
-  m_bWritingOwn = true;
+// Draws the bar's line and leaves it open.
+bool ConsoleForm::WriteOwn(const std::string& text) {
+  if (m_guard) return m_guard->WriteOwn(text, true);
   m_stream << text << std::flush;
-  m_bWritingOwn = false;
+  m_bLineOpen = true;
+  return true;
 }

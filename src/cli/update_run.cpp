@@ -10,17 +10,20 @@
 #include "cli/log_tap.h"
 #include "cli/prompt.h"
 #include "platform/window/console_host.h"
+#include "platform/window/handed_over_state.h"
 #include "serial/link_messages.h"
 
 namespace {
 
 using nlohmann::json;
 
-// Waits on the UI thread, running the worker's calls, until the worker has ended.
+// Waits on the UI thread, running the worker's calls, until the worker has
+// ended, and shows the last progress it handed over.
 void AwaitWorker(CliContext& ctx) {
   const auto ended = [&] { return ctx.doc.m_pWorker.load() == nullptr; };
   if (ctx.host != nullptr) {
     ctx.host->RunUntil(ended);
+    platform::ShowHandedOverState();
     return;
   }
   while (!ended()) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -16,6 +16,7 @@
 #include "gui/menus.h"
 #include "gui/message_box.h"
 #include "gui/window_view.h"
+#include "platform/window/handed_over_state.h"
 #include "platform/window/window.h"
 
 namespace gui {
@@ -71,10 +72,25 @@ void QtHost::CallOnUiThread(const std::function<void()>& fn) {
       this,
       [this, &fn] {
         ++m_nForeignCallDepth;
+        platform::ShowHandedOverState();
         fn();
         --m_nForeignCallDepth;
       },
       Qt::BlockingQueuedConnection);
+}
+
+void QtHost::PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, fn = std::move(fn), delay]() mutable {
+        if (delay.count() <= 0) {
+          fn();
+          return;
+        }
+        // Started on the UI thread, so the timer belongs to it.
+        QTimer::singleShot(delay, this, std::move(fn));
+      },
+      Qt::QueuedConnection);
 }
 
 void QtHost::PumpEvents() {

@@ -29,6 +29,7 @@ class QtHost : public QObject, public platform::Host {
 
   platform::Answer ShowMessageBox(const platform::MessageBoxRequest& request) override;
   void CallOnUiThread(const std::function<void()>& fn) override;
+  void PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) override;
   bool IsUiThread() const override;
   void PumpEvents() override;
   void BeginWaitCursor() override;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/main_form_link.h"
+#include "core/progress_hand_off.h"
+#include "platform/window/handed_over_state.h"
 #include "platform/window/form_view.h"
 #include "serial/line_settings.h"
 #include "ui/serial_number_dlg.h"
@@ -24,8 +26,10 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   explicit COVUpdateView(COVUpdateDoc& doc);
   ~COVUpdateView() override;
 
-  // The progress channel and its companions: callable from any thread; each
-  // call has completed on the UI thread, with its result, before it returns.
+  // The progress channel and its companions: callable from any thread. A
+  // worker's progress is handed over without waiting (its result and log line
+  // at once, the controls at the UI thread's pace); the other calls complete
+  // on the UI thread before they return.
   bool BeginProgress(int low, int high, std::string caption, int step) override;
   bool StepProgress(std::string text) override;
   bool SetProgressPos(int pos, std::string text) override;
@@ -81,6 +85,9 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   bool BeginProgressNow(int low, int high, const std::string& caption, int step);
   bool ReportNow(const std::string& text, bool step, int pos);
   bool EndProgressNow();
+  // The controls' part of ending a run (the cancel flag is the caller's).
+  void EndRunControls();
+  void ShowHandedOver(const ProgressHandOff::Pending& pending);
   void EnableUpdateButtonsNow(bool enable);
   void Log(const std::string& line);
   void PumpDuringLongOperation();
@@ -135,4 +142,9 @@ class COVUpdateView : public platform::FormView, public MainFormLink {
   COVUpdateDoc& m_document;
   SerialNumberDlgPrompt m_deviceInfoPrompt;
   bool m_bWindowGrown = false;
+  ProgressHandOff m_handOff{
+      m_bCancel, [this](const ProgressHandOff::Pending& pending) { ShowHandedOver(pending); },
+      &platform::PostToUiThread};
+  platform::HandedOverStateShow m_handOffShown{this, [this] { m_handOff.Show(); },
+                                                [this] { return m_handOff.HasPending(); }};
 };

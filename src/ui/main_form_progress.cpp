@@ -1,5 +1,7 @@
 // The progress and cancel channel of the main form and its companions.
+#include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "app/update_doc.h"
 #include "platform/window/host.h"
@@ -14,7 +16,12 @@ void COVUpdateView::PumpDuringLongOperation() {
 }
 
 bool COVUpdateView::BeginProgress(int low, int high, std::string caption, int step) {
-  return platform::OnUiThread([&] { return BeginProgressNow(low, high, caption, step); });
+  return platform::OnUiThread([&] {
+    m_handOff.Show();
+    if (!BeginProgressNow(low, high, caption, step)) return false;
+    m_handOff.Take([](bool& active, std::atomic<bool>&) { active = true; });
+    return true;
+  });
 }
 
 bool COVUpdateView::BeginProgressNow(int low, int high, const std::string& caption, int step) {
@@ -34,11 +41,19 @@ bool COVUpdateView::BeginProgressNow(int low, int high, const std::string& capti
 }
 
 bool COVUpdateView::StepProgress(std::string text) {
-  return platform::OnUiThread([&] { return ReportNow(text, true, 0); });
+  platform::Host* host = platform::GetHost();
+  if (host != nullptr && !host->IsUiThread())
+    return m_handOff.Report(std::nullopt, text, [this](const std::string& line) { Log(line); });
+  m_handOff.Show();
+  return ReportNow(text, true, 0);
 }
 
 bool COVUpdateView::SetProgressPos(int pos, std::string text) {
-  return platform::OnUiThread([&] { return ReportNow(text, false, pos); });
+  platform::Host* host = platform::GetHost();
+  if (host != nullptr && !host->IsUiThread())
+    return m_handOff.Report(pos, text, [this](const std::string& line) { Log(line); });
+  m_handOff.Show();
+  return ReportNow(text, false, pos);
 }
 
 bool COVUpdateView::ReportNow(const std::string& text, bool step, int pos) {
@@ -64,29 +79,58 @@ bool COVUpdateView::ReportNow(const std::string& text, bool step, int pos) {
 }
 
 bool COVUpdateView::EndProgress() {
-  return platform::OnUiThread([&] { return EndProgressNow(); });
+  platform::Host* host = platform::GetHost();
+  if (host != nullptr && !host->IsUiThread()) return m_handOff.End();
+  return EndProgressNow();
 }
 
 bool COVUpdateView::EndProgressNow() {
-  if (m_progress == nullptr || !m_progress->IsEnabled()) return false;
-  m_bCancel = false;
+  bool ended = false;
+  m_handOff.Take([&](bool& active, std::atomic<bool>& cancel) {
+    ended = active;
+    if (!active) return;
+    active = false;
+    cancel = false;
+  });
+  if (ended) EndRunControls();
+  return ended;
+}
+
+void COVUpdateView::EndRunControls() {
+  if (m_progress == nullptr || !m_progress->IsEnabled()) return;
   if (platform::Host* host = platform::GetHost()) host->EndWaitCursor();
   m_progress->SetPos(0);
   m_progress->SetEnabled(false);
   m_btnCancel->SetEnabled(false);
   m_grpStatus->SetEnabled(false);
-  return true;
+}
+
+// The worker's reports since the last show, in the order they took effect.
+void COVUpdateView::ShowHandedOver(const ProgressHandOff::Pending& pending) {
+  if (m_progress == nullptr) return;
+  if (pending.pos) m_progress->SetPos(*pending.pos);
+  for (int i = 0; i < pending.steps; ++i) m_progress->StepIt();
+  if (pending.caption) m_grpStatus->SetWindowText(*pending.caption);
+  if (pending.ended) EndRunControls();
 }
 
 void COVUpdateView::OnCancelProgress() {
-  EndProgressNow();
-  m_bCancel = true;
+  bool ended = false;
+  // The flag is set under the run's lock: a worker's end at the same moment
+  // clears it before, never after.
+  m_handOff.Take([&](bool& active, std::atomic<bool>& cancel) {
+    ended = active;
+    active = false;
+    cancel = true;
+  });
+  if (ended) EndRunControls();
 }
 
 void COVUpdateView::ShowStatus(std::string text) {
-  platform::OnUiThread([&] {
-    if (m_grpStatus != nullptr) m_grpStatus->SetWindowText(text);
-  });
+  platform::Host* host = platform::GetHost();
+  if (host != nullptr && !host->IsUiThread()) return m_handOff.Status(text);
+  m_handOff.Show();
+  if (m_grpStatus != nullptr) m_grpStatus->SetWindowText(text);
 }
 
 void COVUpdateView::ShowFileName(std::string name) {

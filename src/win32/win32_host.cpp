@@ -1,7 +1,9 @@
 #include "win32/win32_host.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/window/handed_over_state.h"
 #include "platform/window/window.h"
 #include "win32/frame.h"
 #include "win32/host_scopes.h"
@@ -18,6 +20,8 @@ constexpr std::chrono::milliseconds kDefaultPumpInterval{15};
 constexpr const wchar_t* kCallWindowClass = L"TalvexUpdateCalls";
 constexpr UINT kCallMessage = WM_APP + 1;
 constexpr UINT kCollectMessage = WM_APP + 2;
+// A call posted without waiting: lParam owns a std::function, wParam its delay in ms.
+constexpr UINT kPostMessage = WM_APP + 3;
 
 bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
@@ -59,8 +63,29 @@ LRESULT CALLBACK Win32Host::CallWindowProc(HWND hwnd, UINT message, WPARAM wPara
   auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (host != nullptr && message == kCallMessage) {
     ++host->m_nForeignCallDepth;
+    platform::ShowHandedOverState();
     (*reinterpret_cast<const std::function<void()>*>(lParam))();
     --host->m_nForeignCallDepth;
+    return 0;
+  }
+  if (host != nullptr && message == kPostMessage) {
+    std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(lParam));
+    if (wParam == 0) {
+      (*fn)();
+      return 0;
+    }
+    const UINT_PTR id = host->m_nNextTimer++;
+    host->m_timedPosts.emplace(id, std::move(*fn));
+    SetTimer(hwnd, id, static_cast<UINT>(wParam), nullptr);
+    return 0;
+  }
+  if (host != nullptr && message == WM_TIMER) {
+    KillTimer(hwnd, wParam);
+    const auto it = host->m_timedPosts.find(wParam);
+    if (it == host->m_timedPosts.end()) return 0;
+    const std::function<void()> fn = std::move(it->second);
+    host->m_timedPosts.erase(it);
+    fn();
     return 0;
   }
   if (host != nullptr && message == kCollectMessage) {
@@ -82,6 +107,12 @@ void Win32Host::CallOnUiThread(const std::function<void()>& fn) {
   // The UI thread runs a sent message whenever it looks for messages (its loops,
   // boxes and pumps); the sender waits until it has run.
   SendMessageW(m_callWindow, kCallMessage, 0, reinterpret_cast<LPARAM>(&fn));
+}
+
+void Win32Host::PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) {
+  auto* posted = new std::function<void()>(std::move(fn));
+  const auto ms = static_cast<WPARAM>(std::max<long long>(0, delay.count()));
+  if (!PostMessageW(m_callWindow, kPostMessage, ms, reinterpret_cast<LPARAM>(posted))) delete posted;
 }
 
 bool Win32Host::Blocks(const MSG& msg) const {

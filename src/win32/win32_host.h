@@ -29,6 +29,7 @@ class Win32Host : public platform::Host {
 
   platform::Answer ShowMessageBox(const platform::MessageBoxRequest& request) override;
   void CallOnUiThread(const std::function<void()>& fn) override;
+  void PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) override;
   bool IsUiThread() const override;
   void PumpEvents() override;
   void BeginWaitCursor() override;
@@ -93,6 +94,9 @@ class Win32Host : public platform::Host {
   int m_nHolds = 0;
   // Calls from another thread being run: the loop is turning, so a pump inside one has nothing to do.
   int m_nForeignCallDepth = 0;
+  // Posted calls waiting for their timer, by timer id (UI thread only).
+  std::unordered_map<UINT_PTR, std::function<void()>> m_timedPosts;
+  UINT_PTR m_nNextTimer = 1;
 };
 
 }  // namespace win32

@@ -84,6 +84,7 @@ class ScriptingHost : public platform::ConsoleHost {
   std::vector<std::string> HelpOpened() const { return m_helpOpened; }
 
   platform::Answer ShowMessageBox(const platform::MessageBoxRequest& request) override {
+    ShowHandedOverStateFirst();
     std::string failure;
     platform::Answer answer = platform::DismissedAnswer(request.buttons);
     {

@@ -1,7 +1,8 @@
 #pragma once
 // The one worker thread of an update: a body run on a thread of its own, at
-// normal or raised priority. Nobody joins it: the worker's progress calls wait
-// for the UI thread, so a UI thread that waited for the worker would deadlock.
+// normal or raised priority. Nobody joins it: the worker waits for the UI
+// thread for its questions and when it gives the controls back, so a UI thread
+// that waited for the worker would deadlock.
 // The thread object releases itself when the body has returned.
 
 #include <atomic>

@@ -1,7 +1,9 @@
 #include "platform/window/console_host.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "platform/window/handed_over_state.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -27,7 +29,12 @@ std::optional<Answer> ConsoleHost::PolicyAnswer(const MessageBoxRequest& request
   return m_defaultAnswer(request);
 }
 
+void ConsoleHost::ShowHandedOverStateFirst() {
+  if (!IsUiThread() && HandedOverStatePending()) CallOnUiThread([] {});
+}
+
 Answer ConsoleHost::ShowMessageBox(const MessageBoxRequest& request) {
+  ShowHandedOverStateFirst();
   return PolicyAnswer(request).value_or(DismissedAnswer(request.buttons));
 }
 
@@ -47,15 +54,42 @@ void ConsoleHost::RunModalScript(Window& window, const std::function<void(Window
 }
 
 bool ConsoleHost::RunOneTask(std::unique_lock<std::mutex>& lock) {
-  if (m_queue.empty()) return false;
+  if (m_queue.empty()) return RunOnePosted(lock);
   Task* task = m_queue.front();
   m_queue.pop_front();
   lock.unlock();
+  // What a worker handed over before it asked is shown before its call runs.
+  ShowHandedOverState();
   task->fn();
   lock.lock();
   task->done = true;
   m_changed.notify_all();
   return true;
+}
+
+bool ConsoleHost::RunOnePosted(std::unique_lock<std::mutex>& lock) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto due = std::find_if(m_posted.begin(), m_posted.end(), [&](const Posted& p) { return p.due <= now; });
+  if (due == m_posted.end()) return false;
+  std::function<void()> fn = std::move(due->fn);
+  m_posted.erase(due);
+  lock.unlock();
+  fn();
+  lock.lock();
+  return true;
+}
+
+std::chrono::steady_clock::time_point ConsoleHost::NextWake() const {
+  auto wake = std::chrono::steady_clock::now() + kRecheckInterval;
+  for (const Posted& p : m_posted) wake = std::min(wake, p.due);
+  return wake;
+}
+
+void ConsoleHost::PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) {
+  std::lock_guard lock(m_mutex);
+  m_posted.push_back({std::move(fn), std::chrono::steady_clock::now() + delay});
+  ++m_nPosts;
+  m_changed.notify_all();
 }
 
 void ConsoleHost::CallOnUiThread(const std::function<void()>& fn) {
@@ -85,8 +119,11 @@ void ConsoleHost::RunUntil(const std::function<bool()>& done) {
     if (finished) return;
     // A state that changes without a queued call (a worker that clears its slot
     // after its last call) is looked at again after a short while.
-    if (!RunOneTask(lock))
-      m_changed.wait_for(lock, kRecheckInterval, [&] { return !m_queue.empty() || m_quitCode.has_value(); });
+    if (!RunOneTask(lock)) {
+      const uint64_t posts = m_nPosts;
+      m_changed.wait_until(lock, NextWake(),
+                           [&] { return !m_queue.empty() || m_quitCode.has_value() || m_nPosts != posts; });
+    }
     if (m_quitCode && m_queue.empty()) {
       lock.unlock();
       if (!done()) Fail("message loop ended before the awaited state");

@@ -3,11 +3,14 @@
 // answered by policies the caller sets (the console's prompter), else by the
 // button or command that changes nothing. The thread that constructs the host
 // is its UI thread: calls from other threads wait in a queue until the UI
-// thread runs them (PumpEvents, RunUntil, RunMessageLoop).
+// thread runs them (PumpEvents, RunUntil, RunMessageLoop); posted calls are
+// queued the same way without waiting.
 //
 // The tests' scripting host (tests/support/scripting_host.h) builds on it.
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -39,6 +42,8 @@ class ConsoleHost : public Host {
 
   Answer ShowMessageBox(const MessageBoxRequest& request) override;
   void CallOnUiThread(const std::function<void()>& fn) override;
+  // Queued for the UI thread's loop, which runs it once its delay has passed.
+  void PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) override;
   bool IsUiThread() const override { return std::this_thread::get_id() == m_uiThread; }
   void PumpEvents() override { ProcessPendingCalls(); }
   void BeginWaitCursor() override {}
@@ -56,6 +61,9 @@ class ConsoleHost : public Host {
   void Quit(int exitCode) override;
 
  protected:
+  // A box is answered on the asking thread: what that worker handed over is
+  // shown first, as on a desktop, where the UI thread shows both in turn.
+  void ShowHandedOverStateFirst();
   // The answer of the policy, or nothing when none is set.
   std::optional<Answer> PolicyAnswer(const MessageBoxRequest& request) const;
   bool HasDefaultModal() const { return static_cast<bool>(m_defaultModal); }
@@ -70,12 +78,21 @@ class ConsoleHost : public Host {
     std::function<void()> fn;
     bool done = false;
   };
+  struct Posted {
+    std::function<void()> fn;
+    std::chrono::steady_clock::time_point due;
+  };
   bool RunOneTask(std::unique_lock<std::mutex>& lock);
+  bool RunOnePosted(std::unique_lock<std::mutex>& lock);
+  // When the loop looks again without being woken: the next posted call's due time at the latest.
+  std::chrono::steady_clock::time_point NextWake() const;
 
   std::thread::id m_uiThread;
   mutable std::mutex m_mutex;  // the queue, the quit code, the answer policy
   std::condition_variable m_changed;
   std::deque<Task*> m_queue;
+  std::deque<Posted> m_posted;  // in posting order; run when due
+  uint64_t m_nPosts = 0;        // wakes a waiting loop to look at a new due time
   std::function<Answer(const MessageBoxRequest&)> m_defaultAnswer;
   std::function<void(Window&)> m_defaultModal;
   std::optional<int> m_quitCode;

@@ -6,6 +6,7 @@
 // or the console host of the command line, which the tests' scripting host
 // extends) implements it and installs itself with SetHost.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ class Host {
   // once when called on the UI thread.
   virtual void CallOnUiThread(const std::function<void()>& fn) = 0;
   virtual bool IsUiThread() const = 0;
+  // Runs fn on the UI thread after about delay, from any thread, without
+  // waiting for it. A backend that cannot post runs it as CallOnUiThread does.
+  virtual void PostToUiThread(std::function<void()> fn, std::chrono::milliseconds delay) {
+    (void)delay;
+    CallOnUiThread(fn);
+  }
   // Lets the window repaint and the controls that work during long operations
   // (Control::WorksDuringLongOperation) take input, and runs pending UI-thread
   // calls, during a long UI-thread operation. Called as often as every step of

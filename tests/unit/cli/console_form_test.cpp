@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window/handed_over_state.h"
+#include "support/scripting_host.h"
 
 namespace {
 
@@ -84,6 +90,52 @@ TEST_F(ConsoleFormTest, WithoutATerminalNothingIsDrawnAndTheStreamIsUntouched) {
     quiet.EndProgress();
   }
   EXPECT_EQ(plain.str(), "message\n");
+}
+
+// A worker's reports do not wait for the UI thread, which draws the bar at its
+// own pace: never over a line the worker has begun (a question), and with the
+// run's end shown once the worker's end has been seen.
+TEST(ConsoleFormHandOffTest, AWorkerReportsWithoutWaitingAndTheBarKeepsOffItsOpenLine) {
+  testsupport::ScriptingHost host;
+  platform::SetHost(&host);
+  std::ostringstream err;
+  {
+    ConsoleForm form(err, true);
+    form.SetColumns([] { return 80; });
+    std::vector<std::string> lines;
+    form.SetLog([&](const std::string& line) { lines.push_back(line); });
+    ASSERT_TRUE(form.BeginProgress(0, 100, "Sending OVHex File...", 1));
+    std::promise<void> asked;
+    std::promise<void> answered;
+    std::thread worker([&] {
+      for (int i = 1; i <= 50; ++i) EXPECT_TRUE(form.SetProgressPos(i, "frame " + std::to_string(i)));
+      err << "Go on? [y/N] " << std::flush;
+      asked.set_value();
+      answered.get_future().wait();
+      EXPECT_TRUE(form.SetProgressPos(100, "after"));
+      err << "Transmission completed!\n";
+      EXPECT_TRUE(form.EndProgress());
+      EXPECT_FALSE(form.SetProgressPos(100, "late"));
+    });
+    asked.get_future().wait();
+    // The UI thread shows what it was handed: not over the open question.
+    platform::ShowHandedOverState();
+    const std::string atQuestion = err.str();
+    EXPECT_EQ(atQuestion.substr(atQuestion.size() - 13), "Go on? [y/N] ");
+    answered.set_value();
+    worker.join();
+    platform::ShowHandedOverState();
+    std::vector<std::string> expected = {"Sending OVHex File..."};
+    for (int i = 1; i <= 50; ++i) expected.push_back("frame " + std::to_string(i));
+    expected.push_back("after");
+    expected.push_back("INACTIVE MESSAGE: late");
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(form.IsActive());
+  }
+  // The run ended with its line cleared or already ended: the last output is the message's.
+  const std::string text = err.str();
+  EXPECT_EQ(text.substr(text.size() - 24), "Transmission completed!\n");
+  platform::SetHost(nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "ui_fixture.h"
@@ -14,6 +17,25 @@ class ProgressChannelTest : public ProgramTest {
   std::string Frame() const { return view->m_grpStatus->GetWindowText(); }
   bool RunControlsEnabled() const { return Enabled(IDC_PROGRESS) && Enabled(IDC_CANCEL) && Enabled(IDC_STATUS); }
   bool RunControlsDisabled() const { return !Enabled(IDC_PROGRESS) && !Enabled(IDC_CANCEL) && !Enabled(IDC_STATUS); }
+  // Every line as it is appended (the log itself keeps only its last hundred or so).
+  void CollectLines() {
+    doc->m_logView.SetLineListener([this](const std::string& line) {
+      std::lock_guard lock(m_linesMutex);
+      m_lines.push_back(line);
+    });
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(m_linesMutex);
+    return m_lines;
+  }
+  void TearDown() override {
+    doc->m_logView.SetLineListener(nullptr);
+    ProgramTest::TearDown();
+  }
+
+ private:
+  std::mutex m_linesMutex;
+  std::vector<std::string> m_lines;
 };
 
 TEST_F(ProgressChannelTest, BeginOnAnIdleFormStartsARunAndLogsTheCaption) {
@@ -129,6 +151,111 @@ TEST_F(ProgressChannelTest, AWorkerThreadsCallsCompleteOnTheUiThreadWithTheirRes
   EXPECT_NE(Log().find("frame 3\r\nINACTIVE MESSAGE: late\r\n"), std::string::npos);
   EXPECT_TRUE(Enabled(IDC_UPDATE_DEVICE));
   EXPECT_TRUE(Enabled(IDC_TEST_HEX));
+}
+
+// The UI thread runs no loop while the worker reports: a worker that waited for
+// it would never get past its first frame.
+TEST_F(ProgressChannelTest, AWorkerFinishesItsFramesWhileTheUiThreadIsHeldAndItsLastStateIsShown) {
+  CollectLines();
+  view->BeginProgress(0, 1000, "Sending OVHex File...", 1);
+  constexpr int kFrames = 500;
+  std::vector<bool> results;
+  std::thread worker([&] {
+    for (int i = 1; i <= kFrames; ++i) results.push_back(view->SetProgressPos(i, "frame " + std::to_string(i)));
+    view->ShowStatus("done");
+    results.push_back(view->EndProgress());
+    results.push_back(view->SetProgressPos(kFrames + 1, "late"));
+  });
+  worker.join();
+  EXPECT_EQ(results.size(), kFrames + 2u);
+  EXPECT_EQ(std::count(results.begin(), results.end(), true), kFrames + 1);
+  EXPECT_FALSE(results.back());
+  // Every line at once and in order, though nothing has been shown yet.
+  std::vector<std::string> expected = {"Sending OVHex File..."};
+  for (int i = 1; i <= kFrames; ++i) expected.push_back("frame " + std::to_string(i));
+  expected.push_back("INACTIVE MESSAGE: late");
+  EXPECT_EQ(Lines(), expected);
+  // The UI thread shows the last state at its own pace.
+  host.RunUntil([&] { return RunControlsDisabled(); });
+  EXPECT_EQ(Frame(), "late");
+  EXPECT_EQ(Bar().GetPos(), 0);
+  EXPECT_EQ(host.WaitCursorCount(), 0);
+  EXPECT_FALSE(view->m_bCancel);
+}
+
+TEST_F(ProgressChannelTest, ACallOntoTheUiThreadShowsWhatTheWorkerHandedOverFirst) {
+  view->BeginProgress(0, 1000, "Sending OVHex File...", 1);
+  std::string frameSeen;
+  int posSeen = -1;
+  bool done = false;
+  std::thread worker([&] {
+    view->SetProgressPos(321, "Sending block 2, record 65");
+    // As a question the operator must answer reaches the UI thread.
+    host.CallOnUiThread([&] {
+      frameSeen = Frame();
+      posSeen = Bar().GetPos();
+      done = true;
+    });
+  });
+  host.RunUntil([&] { return done; });
+  worker.join();
+  EXPECT_EQ(frameSeen, "Sending block 2, record 65");
+  EXPECT_EQ(posSeen, 321);
+}
+
+// The headless host answers a worker's box on the worker's thread: the UI
+// thread shows what the worker handed over before the box is asked.
+TEST_F(ProgressChannelTest, AWorkersBoxComesAfterItsHandedOverStateIsShown) {
+  view->BeginProgress(0, 1000, "Sending OVHex File...", 1);
+  std::string frameAtBox;
+  host.SetDefaultAnswer([&](const platform::MessageBoxRequest&) {
+    frameAtBox = Frame();
+    return platform::Answer::Ok;
+  });
+  bool done = false;
+  std::thread worker([&] {
+    view->SetProgressPos(999, "Waiting for Talvex Unit to program block.  Timeout: 60 s");
+    platform::MessageBox("Transmission completed!");
+    host.CallOnUiThread([&] { done = true; });
+  });
+  host.RunUntil([&] { return done; });
+  worker.join();
+  EXPECT_EQ(frameAtBox, "Waiting for Talvex Unit to program block.  Timeout: 60 s");
+}
+
+TEST_F(ProgressChannelTest, CancelWhileAWorkerReportsSplitsItsLinesIntoActiveAndInactive) {
+  CollectLines();
+  view->BeginProgress(0, 30000, "Sending OVHex File...", 1);
+  std::atomic<int> reported{0};
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    // Reports until it is told the run is over.
+    for (int i = 1;; ++i) {
+      const bool active = view->SetProgressPos(i, "frame " + std::to_string(i));
+      ++reported;
+      if (!active) break;
+    }
+    view->EndProgress();
+    // As the worker gives the controls back: a call onto the UI thread, which
+    // shows the last state before it.
+    host.CallOnUiThread([&] { finished = true; });
+  });
+  while (reported.load() < 10) std::this_thread::yield();
+  Click(IDC_CANCEL);
+  host.RunUntil([&] { return finished.load(); });
+  worker.join();
+  EXPECT_TRUE(view->m_bCancel);  // the worker's own end found the run over
+  EXPECT_TRUE(RunControlsDisabled());
+  EXPECT_EQ(host.WaitCursorCount(), 0);
+  // The lines are the frames in order: active ones, then the one inactive line
+  // of the report that saw the cancel.
+  const std::vector<std::string> lines = Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "Sending OVHex File...");
+  const int total = static_cast<int>(lines.size()) - 1;
+  for (int i = 1; i < total; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], "frame " + std::to_string(i));
+  EXPECT_EQ(lines.back(), "INACTIVE MESSAGE: frame " + std::to_string(total));
+  EXPECT_EQ(Frame(), "frame " + std::to_string(total));
 }
 
 TEST_F(ProgressChannelTest, UpdateButtonsTakeTheDeviceNameEvenWhenDisabled) {
