@@ -139,7 +139,7 @@ TEST(PortsProbe, TellsEachPortOnALineAndFailsWhenNoneAnswered) {
   EXPECT_EQ(none.Finish(), kExitNoDevice);
   CliProcess misuse({"ports", sim.ptyPath()});
   EXPECT_EQ(misuse.Finish(), kExitUsage);
-  EXPECT_EQ(misuse.Err().rfind("talvexupdate-cli: ports are named with --probe only\n", 0), 0u) << misuse.Err();
+  EXPECT_EQ(misuse.Err().rfind("talvexupdate-cli: no arguments expected without --probe\n", 0), 0u) << misuse.Err();
 }
 
 }  // namespace
