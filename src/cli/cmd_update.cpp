@@ -7,6 +7,7 @@
 
 #include "app/transfer_counters.h"
 #include "app/update_doc.h"
+#include "cli/bench_run.h"
 #include "cli/command.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
@@ -24,8 +25,8 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args);
 extern const CliCommand kUpdateCommand;
 const CliCommand kUpdateCommand = {
     "update",
-    "--port PORT FILE [--mode device|console|matrix|unformatted] [--yes] [--force] [--serial NUMBER] "
-    "[--serial-optional] [--patience N] [--verbose] [--json]",
+    "--port PORT [--port PORT...] FILE [--mode device|console|matrix|unformatted] [--yes] [--force] "
+    "[--serial NUMBER] [--serial-from LIST] [--log DIR] [--serial-optional] [--patience N] [--verbose] [--json]",
     "Update the device's firmware from FILE", &RunUpdateCommand, true};
 
 namespace {
@@ -124,7 +125,7 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   CliArgs parsed;
   std::string error;
   if (!ParseCliArgs(args, {"--yes", "--force", "--serial-optional", "--json", "--verbose"},
-                    {"--port", "--mode", "--serial", "--patience"}, parsed, error))
+                    {"--port", "--mode", "--serial", "--patience", "--serial-from", "--log"}, parsed, error))
     return UsageError(ctx, kUpdateCommand, error);
   if (parsed.positional.size() != 1)
     return UsageError(ctx, kUpdateCommand, parsed.positional.empty() ? "missing FILE" : "one FILE only");
@@ -141,6 +142,23 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   if (parsed.values.count("--patience") != 0 && !ParseCount(parsed.values["--patience"], patience))
     return UsageError(ctx, kUpdateCommand, "--patience takes a number of 0 or more");
   const bool asJson = parsed.flags.count("--json") != 0;
+  if (const std::vector<std::string>& ports = parsed.everyValue["--port"]; ports.size() > 1) {
+    // One number cannot go to several devices: --serial-from hands out one each.
+    if (serial) return UsageError(ctx, kUpdateCommand, "--serial takes one device: with several ports use --serial-from");
+    BenchRequest request;
+    request.ports = ports;
+    request.file = parsed.positional[0];
+    request.mode = modeName;
+    request.yes = parsed.flags.count("--yes") != 0;
+    request.force = parsed.flags.count("--force") != 0;
+    request.json = asJson;
+    request.verbose = parsed.flags.count("--verbose") != 0;
+    request.serialOptional = parsed.flags.count("--serial-optional") != 0;
+    request.patience = patience;
+    if (parsed.values.count("--serial-from") != 0) request.serialFrom = parsed.values["--serial-from"];
+    if (parsed.values.count("--log") != 0) request.logDir = parsed.values["--log"];
+    return RunBench(ctx, request);
+  }
 
   UpdateReport report;
   report.port = parsed.values["--port"];

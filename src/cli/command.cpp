@@ -28,6 +28,7 @@ bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::stri
         error = "option " + name + " needs a value";
         return false;
       }
+      parsed.everyValue[name].push_back(parsed.values[name]);
     } else if (flags.count(name) != 0 && equals == std::string::npos) {
       parsed.flags.insert(name);
     } else {

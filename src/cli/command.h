@@ -48,7 +48,8 @@ struct CliCommand {
 struct CliArgs {
   std::vector<std::string> positional;
   std::set<std::string> flags;
-  std::map<std::string, std::string> values;
+  std::map<std::string, std::string> values;  // the last value of each option
+  std::map<std::string, std::vector<std::string>> everyValue;  // each option's values, in order
 };
 
 // "NAME USAGE", or just the name for a command without arguments.

@@ -28,6 +28,12 @@ const char* VerdictText(int check);
 // verdicts when withFile, the special information and the serial number.
 std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile);
 
+inline constexpr const char* kDeviceTypeLabel = "Device Type:";
+inline constexpr const char* kSerialNumberLabel = "Serial Number:";
+// The device's value on a line of DeviceDialogText that starts with label
+// (kDeviceTypeLabel, kSerialNumberLabel); none for any other line.
+std::optional<std::string> DeviceDialogColumn(const std::string& line, const std::string& label);
+
 struct DeviceDialogAnswers {
   std::optional<std::string> serialNumber;  // typed into an empty serial number field
   bool withFile = false;
