@@ -6,6 +6,7 @@
 
 #include "app/doc_messages.h"
 #include "cli/device_dialog.h"
+#include "cli/exit_status.h"
 #include "update/update_messages.h"
 
 namespace {
@@ -56,6 +57,8 @@ void ApplyErrorLine(DeviceLine& line, const std::string& text) {
 
 void ApplyReport(DeviceLine& line, const nlohmann::json& report) {
   line.state = report.value("outcome", std::string("failed"));
+  // The one-port report says "cancelled" for a file the device information refused; its status tells.
+  if (report.value("exit_status", 0) == kExitRefused) line.state = "refused";
   if (report.contains("reason") && report["reason"].is_string()) line.reason = report["reason"].get<std::string>();
   if (line.state == "completed") {
     line.percent = 100;
