@@ -60,10 +60,13 @@ void ApplyReport(DeviceLine& line, const nlohmann::json& report) {
   // The one-port report says "cancelled" for a file the device information refused; its status tells.
   if (report.value("exit_status", 0) == kExitRefused) line.state = "refused";
   if (report.contains("reason") && report["reason"].is_string()) line.reason = report["reason"].get<std::string>();
+  // The last lines of a run may have been skipped: a completed transfer has sent every page.
   if (line.state == "completed") {
     line.percent = 100;
-  } else {
-    line.percent = -1;
+    if (line.block > 0) {
+      line.block = std::max(line.block, line.blocks);
+      line.page = 64;
+    }
   }
   const nlohmann::json& device = report.contains("device") ? report["device"] : nlohmann::json();
   if (device.is_object()) {

@@ -1,11 +1,13 @@
 #include "cli/bench_run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/disclaimer.h"
 #include "app/update_doc.h"
 #include "cli/bench_board.h"
 #include "cli/device_process.h"
@@ -37,12 +39,12 @@ std::string ProgramPath() {
 #endif
 }
 
-// The one-port run's command for one port: --yes because the operator has
-// answered the disclaimer and the warning for the whole run, and a child's
-// --yes answers exactly those and the device information's acceptance (its
-// OK stays disabled until the checks pass). Without a terminal the child
-// answers the compatibility questions No, or Yes with --force, as any one-port
-// run without a terminal does. --json: the runner reads the child's report.
+// The one-port run's command for one port. The disclaimer and the warning
+// were answered for the whole run (kAgreedForRunVariable); --yes accepts the
+// device information, whose OK stays disabled until its checks pass. Without
+// a terminal the child answers the compatibility questions No, or Yes with
+// --force, as any one-port run without a terminal does. --json: the runner
+// reads the child's report.
 std::vector<std::string> ChildArgs(const BenchRequest& request, const std::string& port) {
   std::vector<std::string> args = {"update", "--port", port, request.file, "--mode", request.mode, "--yes", "--json",
                                    "--patience", std::to_string(request.patience)};
@@ -118,6 +120,19 @@ int ReportEveryPort(CliContext& ctx, const BenchRequest& request, const std::str
 
 }  // namespace
 
+bool AgreedForRun() {
+  const char* value = std::getenv(kAgreedForRunVariable);
+  return value != nullptr && std::string(value) == "1";
+}
+
+bool IsDisclaimerOrWarning(const platform::MessageBoxRequest& request) {
+  return request.text == std::string(kUpdateDisclaimer) + kMsgLicenseQuestion || request.text == kMsgConfigurationWarning;
+}
+
+platform::Answer AgreedAnswer(const platform::MessageBoxRequest& request) {
+  return request.buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::Ok;
+}
+
 int RunBench(CliContext& ctx, const BenchRequest& request) {
   COVUpdateDoc& doc = ctx.doc;
   // As a one-port run does: the file loaded and tested before anything is asked.
@@ -139,7 +154,8 @@ int RunBench(CliContext& ctx, const BenchRequest& request) {
   const std::string program = ProgramPath();
   for (size_t i = 0; i < devices.size(); ++i) {
     devices[i].line.port = request.ports[i];
-    devices[i].process = std::make_unique<DeviceProcess>(program, ChildArgs(request, request.ports[i]));
+    devices[i].process = std::make_unique<DeviceProcess>(program, ChildArgs(request, request.ports[i]),
+                                                         std::vector<std::string>{std::string(kAgreedForRunVariable) + "=1"});
   }
   std::vector<DeviceProcess*> processes;
   for (Device& device : devices) processes.push_back(device.process.get());

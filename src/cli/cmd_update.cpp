@@ -193,7 +193,10 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   // given up. An interrupt is the cancel the prompt asks about: its Yes.
   long long notResponding = 0;
   if (ctx.host != nullptr) {
-    ctx.host->SetDefaultAnswer([&](const platform::MessageBoxRequest& request) {
+    const bool agreedForRun = AgreedForRun();
+    ctx.host->SetDefaultAnswer([&, agreedForRun](const platform::MessageBoxRequest& request) {
+      // A device of a several-port run: answered once for all by the runner; an interrupt still declines.
+      if (agreedForRun && !StopRequested() && IsDisclaimerOrWarning(request)) return AgreedAnswer(request);
       if (request.text != serial::kNotRespondingPrompt) return ctx.prompter.Answer(request);
       if (terminal && !StopRequested()) {
         const platform::Answer answer = ctx.prompter.Answer(request);

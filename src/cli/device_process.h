@@ -12,7 +12,9 @@
 
 class DeviceProcess {
  public:
-  DeviceProcess(const std::string& program, const std::vector<std::string>& args);
+  // environment: NAME=VALUE entries added to this program's own.
+  DeviceProcess(const std::string& program, const std::vector<std::string>& args,
+                const std::vector<std::string>& environment);
   ~DeviceProcess();  // a child still running is killed and waited for
   DeviceProcess(const DeviceProcess&) = delete;
   DeviceProcess& operator=(const DeviceProcess&) = delete;

@@ -22,17 +22,23 @@ constexpr int kChildProgressFd = 3;
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 }  // namespace
 
-DeviceProcess::DeviceProcess(const std::string& program, const std::vector<std::string>& args) {
+DeviceProcess::DeviceProcess(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment) {
   std::vector<std::string> argStrings = args;
   argStrings.insert(argStrings.begin(), program);
   std::vector<char*> argv;
   for (std::string& arg : argStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  const std::string variable = std::string(kProgressFdVariable) + "=";
+  std::vector<std::string> envStrings = environment;
+  envStrings.push_back(std::string(kProgressFdVariable) + "=" + std::to_string(kChildProgressFd));
+  // The entries given replace this program's own of the same name.
+  const auto given = [&](const char* entry) {
+    for (const std::string& ours : envStrings)
+      if (std::strncmp(entry, ours.c_str(), ours.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** entry = environ; *entry != nullptr; ++entry)
-    if (std::strncmp(*entry, variable.c_str(), variable.size()) != 0) envStrings.emplace_back(*entry);
-  envStrings.push_back(variable + std::to_string(kChildProgressFd));
+    if (!given(*entry)) envStrings.emplace_back(*entry);
   std::vector<char*> envp;
   for (std::string& entry : envStrings) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -2,7 +2,7 @@
 // built yet, so every device says so in its line and the run ends with 7.
 #include "cli/device_process.h"
 
-DeviceProcess::DeviceProcess(const std::string&, const std::vector<std::string>&) {
+DeviceProcess::DeviceProcess(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) {
   m_startError = "several ports at once are not available on Windows yet";
   m_bEnded = true;
 }
