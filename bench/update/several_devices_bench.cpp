@@ -7,8 +7,11 @@
 // x_one: the wall time against one device's (N = 1 is a one-port run, the
 // first benchmark); cli_cpu_ms_per_s_per_device: the CPU of the runner and
 // its children (getrusage of the whole command) per device and per second of
-// the run; sim_cpu_ms_per_s_per_device: the simulators' own, which share the
-// two cores with the tool while they pace the line.
+// the run, split into runner_cpu_ms_per_s (the runner itself, all devices)
+// and device_run_cpu_ms_per_s (each device's one-port run);
+// sim_cpu_ms_per_s_per_device: the simulators' own, which share the two
+// cores with the tool while they pace the line. Optional argument: a filter
+// as for any benchmark, e.g. --benchmark_filter=/8 for eight devices only.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -18,6 +21,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +45,22 @@ double ChildrenCpuSeconds() {
   return Seconds(usage);
 }
 
+// The CPU seconds a process that has ended, and is not yet waited for, used
+// itself (utime and stime of /proc/PID/stat), without its children's.
+double RunnerOwnCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t afterName = text.rfind(')');
+  if (afterName == std::string::npos) return 0;
+  std::istringstream fields(text.substr(afterName + 2));
+  std::string field;
+  double ticks = 0;
+  // Fields 3 on: state is the first; utime and stime are the 12th and 13th after it.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double g_oneDeviceSeconds = 0;
 
 void BM_DevicesAtOnceAt38400(benchmark::State& state) {
@@ -50,6 +71,7 @@ void BM_DevicesAtOnceAt38400(benchmark::State& state) {
   double seconds = 0;
   double cliCpu = 0;
   double simCpu = 0;
+  double runnerCpu = 0;
   for (auto _ : state) {
     const double childrenBefore = ChildrenCpuSeconds();
     double runCpu = 0;
@@ -76,10 +98,14 @@ void BM_DevicesAtOnceAt38400(benchmark::State& state) {
         execv(argv[0], argv.data());
         _exit(127);
       }
+      // Ended but not yet waited for: its own CPU and its children's, apart, from /proc.
+      siginfo_t info{};
+      waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+      seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      runnerCpu += RunnerOwnCpuSeconds(pid);
       int status = 0;
       rusage usage{};
       wait4(pid, &status, 0, &usage);
-      seconds += std::chrono::duration<double>(Clock::now() - start).count();
       runCpu = Seconds(usage);
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         state.SkipWithError("not every device completed");
@@ -96,6 +122,10 @@ void BM_DevicesAtOnceAt38400(benchmark::State& state) {
   state.counters["run_s"] = perRun;
   state.counters["x_one"] = g_oneDeviceSeconds > 0 ? perRun / g_oneDeviceSeconds : 0;
   state.counters["cli_cpu_ms_per_s_per_device"] = 1000 * cliCpu / seconds / devices;
+  // N = 1 is a one-port run: the whole command is the device's run.
+  state.counters["runner_cpu_ms_per_s"] = devices > 1 ? 1000 * runnerCpu / seconds : 0;
+  state.counters["device_run_cpu_ms_per_s"] =
+      1000 * (devices > 1 ? cliCpu - runnerCpu : cliCpu) / seconds / devices;
   state.counters["sim_cpu_ms_per_s_per_device"] = 1000 * simCpu / seconds / devices;
 }
 BENCHMARK(BM_DevicesAtOnceAt38400)

@@ -46,6 +46,7 @@ class BenchBoard {
   BenchBoard(const BenchBoard&) = delete;
   BenchBoard& operator=(const BenchBoard&) = delete;
 
+  bool Drawing() const { return m_bDraw; }
   // Draws texts over the last drawing; unless force, at most about ten times a second.
   void Draw(const std::vector<std::string>& texts, bool force);
   // Removes the drawing, so that other output takes its place.

@@ -149,6 +149,8 @@ int RunBench(CliContext& ctx, const BenchRequest& request) {
   if (!doc.BeginDeviceOperation())
     return ReportEveryPort(ctx, request, "cancelled", ctx.prompter.LastMessage(), kExitDeclined);
   doc.GiveControlsBack();
+  // Stopped right after the answers: no device is started only to be stopped.
+  if (StopRequested()) return ReportEveryPort(ctx, request, "cancelled", kMsgUpdateCancelled, kExitDeclined);
 
   std::vector<Device> devices(request.ports.size());
   const std::string program = ProgramPath();
@@ -202,10 +204,11 @@ int RunBench(CliContext& ctx, const BenchRequest& request) {
       ctx.out.flush();
       changed = true;
     }
-    if (!changed) continue;
+    if (!changed || !board.Drawing()) continue;
     std::vector<std::string> running;
+    const DeviceLineWidths widths = Widths(devices);
     for (const Device& device : devices)
-      if (!device.reported) running.push_back(DeviceLineText(device.line, Widths(devices)));
+      if (!device.reported) running.push_back(DeviceLineText(device.line, widths));
     board.Draw(running, false);
   }
   board.Clear();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -145,6 +146,8 @@ int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   if (const std::vector<std::string>& ports = parsed.everyValue["--port"]; ports.size() > 1) {
     // One number cannot go to several devices: --serial-from hands out one each.
     if (serial) return UsageError(ctx, kUpdateCommand, "--serial takes one device: with several ports use --serial-from");
+    for (auto port = ports.begin(); port != ports.end(); ++port)
+      if (std::find(ports.begin(), port, *port) != port) return UsageError(ctx, kUpdateCommand, "--port " + *port + " given twice");
     BenchRequest request;
     request.ports = ports;
     request.file = parsed.positional[0];

@@ -161,7 +161,8 @@ struct StopRow {
   const char* name;
   std::vector<std::string> extra;
   int status;
-  const char* outcome;
+  const char* outcome;  // none: a usage error, with this message
+  std::string message = {};
 };
 
 // Before any device is touched the run stops as a one-port run does, with
@@ -172,7 +173,10 @@ TEST(SeveralPorts, StopsBeforeAnyDeviceAsOnePortRunDoes) {
   ASSERT_TRUE(bench.Started());
   const std::vector<StopRow> rows = {
       {"disclaimer declined without a terminal", {"--json"}, kExitDeclined, "cancelled"},
-      {"one --serial for several devices", {"--json", "--yes", "--serial", "ABCDEFGH"}, kExitUsage, nullptr},
+      {"one --serial for several devices", {"--json", "--yes", "--serial", "ABCDEFGH"}, kExitUsage, nullptr,
+       "talvexupdate-cli: --serial takes one device: with several ports use --serial-from\n"},
+      {"a port given twice", {"--json", "--yes", "--port", bench.sims[0]->PtyPath()}, kExitUsage, nullptr,
+       "talvexupdate-cli: --port " + bench.sims[0]->PtyPath() + " given twice\n"},
   };
   for (const StopRow& row : rows) {
     std::ostringstream out;
@@ -181,9 +185,7 @@ TEST(SeveralPorts, StopsBeforeAnyDeviceAsOnePortRunDoes) {
     EXPECT_EQ(status, row.status) << row.name << "\n" << err.str();
     if (row.outcome == nullptr) {
       EXPECT_EQ(out.str(), "") << row.name;
-      EXPECT_NE(err.str().find("talvexupdate-cli: --serial takes one device: with several ports use --serial-from"),
-                std::string::npos)
-          << err.str();
+      EXPECT_EQ(err.str().find(row.message), 0u) << err.str();
       continue;
     }
     const auto objects = ObjectsByPort(out.str());
