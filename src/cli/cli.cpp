@@ -8,6 +8,7 @@
 #include "cli/interruptible_form.h"
 #include "cli/interrupts.h"
 #include "cli/log_tap.h"
+#include "cli/progress_events.h"
 #include "cli/prompt.h"
 #include "platform/window/console_host.h"
 
@@ -105,7 +106,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     COVUpdateDoc doc;
     ConsoleForm console(err, drawProgress);
     console.SetLog([&doc](const std::string& line) { doc.m_logView.AppendLine(line); });
-    InterruptibleForm form(console);
+    // A child run of several ports at once also hands its progress to the runner.
+    std::optional<ProgressEventsForm> events;
+    if (const int fd = ProgressEventsDescriptor(); fd >= 0) events.emplace(console, fd);
+    InterruptibleForm form(events ? static_cast<MainFormLink&>(*events) : console);
     doc.m_pView = &form;
     LogTap log(doc.m_logView);
     CliContext ctx{out, err, doc, form, prompter, log, boxes.Host()};

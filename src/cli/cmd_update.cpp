@@ -113,10 +113,7 @@ ParsedUpdate ParseUpdate(CliContext& ctx, const std::vector<std::string>& args) 
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   const ParsedUpdate parsed = ParseUpdate(ctx, args);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
-  // Built on other lines of work and connected when they are merged: until
-  // then the options are parsed and checked, and refused here.
-  if (std::holds_alternative<BenchRequest>(parsed))
-    return UsageError(ctx, kUpdateCommand, "several --port at once is not available yet");
+  if (const BenchRequest* bench = std::get_if<BenchRequest>(&parsed)) return RunBench(ctx, *bench);
   const UpdateRequest& request = std::get<UpdateRequest>(parsed);
   // The list and the log are checked before the file is loaded, so that a
   // bad list line or an unusable folder stops the run before anything is sent.

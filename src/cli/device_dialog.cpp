@@ -20,6 +20,10 @@ int Check(const platform::Window& window, int id) {
   return box != nullptr ? box->GetCheck() : 0;
 }
 
+// The columns of the dialog's text: labels, then the device's values.
+constexpr size_t kLabelWidth = 18;
+constexpr size_t kDeviceWidth = 22;
+
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text + " ";
@@ -54,17 +58,17 @@ std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile) {
     int check;
   };
   static constexpr Row kRows[] = {
-      {"Device Type:", res::IDC_DEV_TYPE, res::IDC_FILE_TYPE, res::IDC_TYPE_OK},
+      {kDeviceTypeLabel, res::IDC_DEV_TYPE, res::IDC_FILE_TYPE, res::IDC_TYPE_OK},
       {"Hardware Version:", res::IDC_DEV_HARDWARE, res::IDC_FILE_HARDWARE, res::IDC_HARDWARE_OK},
       {"Firmware Version:", res::IDC_DEV_FIRMWARE, res::IDC_FILE_FIRMWARE, res::IDC_FIRMWARE_OK},
   };
   std::string text = dialog.GetWindowText() + "\n";
-  std::string heads = Padded("", 18) + Padded("Device Information", 22);
+  std::string heads = Padded("", kLabelWidth) + Padded("Device Information", kDeviceWidth);
   if (withFile) heads += Padded("Hex File Information", 24) + "Version OK?";
   heads.erase(heads.find_last_not_of(' ') + 1);
   text += heads + "\n";
   for (const Row& row : kRows) {
-    std::string line = Padded(row.label, 18) + Padded(Text(dialog, row.device), 22);
+    std::string line = Padded(row.label, kLabelWidth) + Padded(Text(dialog, row.device), kDeviceWidth);
     if (withFile) line += Padded(Text(dialog, row.file), 24) + VerdictText(Check(dialog, row.check));
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
@@ -78,8 +82,17 @@ std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile) {
     start = end + 2;
   }
   const std::string serial = Text(dialog, res::IDC_SERIAL_NUMBER);
-  text += Padded("Serial Number:", 18) + (serial.empty() ? "<none>" : serial) + "\n";
+  text += Padded(kSerialNumberLabel, kLabelWidth) + (serial.empty() ? "<none>" : serial) + "\n";
   return text;
+}
+
+std::optional<std::string> DeviceDialogColumn(const std::string& line, const std::string& label) {
+  if (line.size() <= kLabelWidth || line.compare(0, label.size(), label) != 0) return std::nullopt;
+  // The serial number's line has nothing after the device's value.
+  std::string value = label == kSerialNumberLabel ? line.substr(kLabelWidth + 1)
+                                                  : line.substr(kLabelWidth + 1, kDeviceWidth);
+  value.erase(value.find_last_not_of(' ') + 1);
+  return value;
 }
 
 void AnswerDeviceDialog(platform::Window& window, CliPrompter& prompter, std::ostream& show,

@@ -30,6 +30,11 @@ const char* VerdictText(int check);
 std::string DeviceDialogText(const SerialNumberDlg& dialog, bool withFile);
 
 struct DeviceDialogRecord;
+inline constexpr const char* kDeviceTypeLabel = "Device Type:";
+inline constexpr const char* kSerialNumberLabel = "Serial Number:";
+// The device's value on a line of DeviceDialogText that starts with label
+// (kDeviceTypeLabel, kSerialNumberLabel); none for any other line.
+std::optional<std::string> DeviceDialogColumn(const std::string& line, const std::string& label);
 
 struct DeviceDialogAnswers {
   std::optional<std::string> serialNumber;  // typed into an empty serial number field

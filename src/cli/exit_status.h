@@ -13,6 +13,7 @@ enum CliExit {
   kExitRefused = 5,        // the tool refused: file and device do not match, not for this product or hardware,
                            // a file that fails its checksum test, mode not supported
   kExitSerialFailed = 6,   // programming the serial number failed
+  kExitNotAllCompleted = 7,  // several ports: not every device completed (each device's status is in its line)
   kExitUsage = 64,         // usage error
 };
 
@@ -50,4 +51,5 @@ inline constexpr const char* kExitStatusHelp =
     "port cannot be opened or no device answered; 4 declined or cancelled (also by\n"
     "Ctrl+C, SIGTERM or SIGHUP before any frame); 5 refused (file and device do not\n"
     "match, a file that fails its checksum test, mode not supported); 6 programming the\n"
-    "serial number failed; 64 usage error.\n";
+    "serial number failed; 7 several ports: not every device completed (each device's\n"
+    "own status is in its line); 64 usage error.\n";

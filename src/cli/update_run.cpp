@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/update_doc.h"
+#include "cli/bench_run.h"
 #include "cli/device_session.h"
 #include "cli/interrupts.h"
 #include "cli/log_tap.h"
@@ -33,8 +34,10 @@ void AwaitWorker(CliContext& ctx) {
 // given up. An interrupt is the cancel the prompt asks about: its Yes.
 void AnswerNotRespondingWithPatience(CliContext& ctx, bool terminal, long long patience) {
   if (ctx.host == nullptr) return;
-  ctx.host->SetDefaultAnswer(
-      [&ctx, terminal, patience, notResponding = 0LL](const platform::MessageBoxRequest& request) mutable {
+  ctx.host->SetDefaultAnswer([&ctx, terminal, patience, agreedForRun = AgreedForRun(),
+                              notResponding = 0LL](const platform::MessageBoxRequest& request) mutable {
+        // A device of a several-port run: answered once for all by the runner; an interrupt still declines.
+        if (agreedForRun && !StopRequested() && IsDisclaimerOrWarning(request)) return AgreedAnswer(request);
         if (request.text != serial::kNotRespondingPrompt) return ctx.prompter.Answer(request);
         if (terminal && !StopRequested()) {
           const platform::Answer answer = ctx.prompter.Answer(request);
