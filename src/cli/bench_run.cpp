@@ -16,6 +16,8 @@
 #include "cli/prompt.h"
 #include "platform/system/program_folder.h"
 #include "platform/system/terminal.h"
+#include "update/device_operation.h"
+#include "update/dispatcher.h"
 #include "update/update_messages.h"
 
 // One child process per device rather than one thread per device: the
@@ -139,16 +141,16 @@ int RunBench(CliContext& ctx, const BenchRequest& request) {
   std::string reason;
   ctx.prompter.ForgetLastMessage();
   if (!LoadDocument(ctx, request.file, &reason)) return ReportEveryPort(ctx, request, kOutcomeNoFile, reason, kExitNoFile);
-  if (request.mode != "matrix" && doc.RefusesBadFile())
+  if (const UpdateMode* mode = FindUpdateMode(request.mode); mode != nullptr && mode->sendsFile && RefusesBadFile(doc))
     return ReportEveryPort(ctx, request, "refused", ctx.prompter.LastMessage(), kExitRefused);
 
   // The disclaimer and the warning once for every device, with the texts and
   // answers of a one-port run.
   if (request.yes) ctx.prompter.SetPolicy(AnswerPolicy::AssumeYes);
   ctx.prompter.ForgetLastMessage();
-  if (!doc.BeginDeviceOperation())
+  if (!BeginDeviceOperation(doc))
     return ReportEveryPort(ctx, request, "cancelled", ctx.prompter.LastMessage(), kExitDeclined);
-  doc.GiveControlsBack();
+  GiveControlsBack(doc);
   // Stopped right after the answers: no device is started only to be stopped.
   if (StopRequested()) return ReportEveryPort(ctx, request, "cancelled", kMsgUpdateCancelled, kExitDeclined);
 

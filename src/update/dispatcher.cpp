@@ -13,8 +13,6 @@
 #include "update/serial_number.h"
 #include "update/update_messages.h"
 
-namespace {
-
 // The frames' checksums are the tool's own, so the device cannot notice a bad
 // record: a file that fails its test is never sent, whatever the operator answers.
 bool RefusesBadFile(COVUpdateDoc& doc) {
@@ -42,8 +40,6 @@ bool BeginDeviceOperation(COVUpdateDoc& doc) {
   HoldControls(doc);
   return true;
 }
-
-}  // namespace
 
 const UpdateMode* FindUpdateMode(int number) {
   for (const UpdateMode& row : kUpdateModes)

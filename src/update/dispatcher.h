@@ -19,6 +19,12 @@ inline constexpr int kModeDeviceInformation = 4;
 // questions first. Only the low 8 bits of mode count; a mode with no row below
 // is not supported. Its result is kept in doc.m_nLastResult.
 void RunUpdate(COVUpdateDoc& doc, int mode);
+// RunUpdate's first steps, for a run of several devices that takes them once
+// for all: true (the refusal shown) when the file fails its checksum test ...
+bool RefusesBadFile(COVUpdateDoc& doc);
+// ... and the disclaimer and the configuration warning: false when declined,
+// else the controls are held.
+bool BeginDeviceOperation(COVUpdateDoc& doc);
 
 // The modes' runners, each after the questions were answered: every path that
 // starts no worker records its result and gives the controls back.
