@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/app_doc_commands.h"
+#include "app/doc_commands.h"
 #include "app/command_line.h"
 #include "platform/app/application.h"
 

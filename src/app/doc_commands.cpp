@@ -1,4 +1,4 @@
-#include "app/app_doc_commands.h"
+#include "app/doc_commands.h"
 
 #include "app/update_doc.h"
 #include "platform/window/form_view.h"
