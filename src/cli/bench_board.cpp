@@ -75,6 +75,8 @@ void ApplyReport(DeviceLine& line, const nlohmann::json& report) {
     if (device.contains("serial_number") && device["serial_number"].is_string())
       line.serialNumber = device["serial_number"].get<std::string>();
   }
+  if (report.contains("programmed_serial_number") && report["programmed_serial_number"].is_string())
+    line.serialNumber = report["programmed_serial_number"].get<std::string>();
 }
 
 DeviceLineWidths WidthsFor(const std::vector<DeviceLine>& lines) {

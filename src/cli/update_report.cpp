@@ -45,7 +45,8 @@ int ReportUpdate(CliContext& ctx, bool asJson, const UpdateReport& r) {
                          {"baud", r.baud},
                          {"device", r.device},
                          {"transfer", r.transfer},
-                         {"seconds", r.seconds}};
+                         {"seconds", r.seconds},
+                         {"programmed_serial_number", r.programmedSerialNumber}};
     ctx.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
     return r.status;
   }

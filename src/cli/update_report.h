@@ -20,6 +20,9 @@ struct UpdateReport {
   nlohmann::json device = nullptr;
   nlohmann::json transfer = nullptr;
   nlohmann::json seconds = nullptr;
+  // The number given to a device that had none (--serial, --serial-from, typed),
+  // once the transfer that carries it in the image completed.
+  nlohmann::json programmedSerialNumber = nullptr;
 };
 
 // How a started transfer ended, in words for the report.

@@ -136,5 +136,7 @@ UpdateReport RunOneUpdate(CliContext& ctx, const UpdateRequest& request, UpdateS
   report.worker = transferred ? json(doc.m_strWorkerName) : json(nullptr);
   report.device = DeviceJson(doc, record);
   report.transfer = transferred ? TransferJson(doc.m_transfer) : json(nullptr);
+  if (transferred && doc.m_transfer.outcome == OVTransferCounters::Outcome::Completed && record.enteredSerialNumber)
+    report.programmedSerialNumber = *record.enteredSerialNumber;
   return report;
 }

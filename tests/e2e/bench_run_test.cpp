@@ -18,13 +18,14 @@
 #include "cli/simulator_process.h"
 #include "cli_process.h"
 #include "final_messages.h"
+#include "support/samples.h"
 
 namespace {
 
 using e2e::CliProcess;
 using nlohmann::json;
 
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 // A device that takes samples/device.hex as newer firmware for it.
 std::vector<std::string> DeviceFor(std::vector<std::string> extra = {}) {

@@ -14,13 +14,14 @@
 #include "cli/exit_status.h"
 #include "cli_process.h"
 #include "devsim_process.h"
+#include "support/samples.h"
 #include "support/temp_files.h"
 
 namespace {
 
 using e2e::CliProcess;
 
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 std::vector<std::filesystem::path> Files(const std::string& dir) {
   std::vector<std::filesystem::path> files;

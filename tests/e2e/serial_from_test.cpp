@@ -18,6 +18,7 @@
 #include "cli/exit_status.h"
 #include "cli_process.h"
 #include "devsim_process.h"
+#include "support/samples.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -25,7 +26,7 @@ namespace {
 using e2e::CliProcess;
 using e2e::DevsimProcess;
 
-std::string Sample(const std::string& name) { return std::string(TALVEX_SOURCE_DIR) + "/samples/" + name; }
+using testsupport::Sample;
 
 std::string ReadText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -85,6 +86,7 @@ TEST(SerialFrom, EachRunTakesTheNextNumberAndTheListSaysWhereItWent) {
     EXPECT_EQ(run.report["outcome"], "completed");
     // The number went out in the image and the device keeps it.
     EXPECT_EQ(sim->Report()["serial_number"], number);
+    EXPECT_EQ(run.report["programmed_serial_number"], number);
   }
   ExpectList(list, {"# bench 3", Programmed("TVX-000101", ports[0]), Programmed("TVX-000102", ports[1]), "TVX-000103"});
 
@@ -92,7 +94,9 @@ TEST(SerialFrom, EachRunTakesTheNextNumberAndTheListSaysWhereItWent) {
   auto numbered = std::make_unique<DevsimProcess>(
       TALVEX_DEVSIM, std::vector<std::string>{"--type", "VOV", "--hardware", "AA", "--firmware", "1.0"});
   const std::string before = ReadText(list);
-  EXPECT_EQ(Update(numbered->ptyPath(), list).status, kExitOk);
+  const UpdateRun kept = Update(numbered->ptyPath(), list);
+  EXPECT_EQ(kept.status, kExitOk);
+  EXPECT_TRUE(kept.report["programmed_serial_number"].is_null());
   EXPECT_EQ(numbered->Report()["serial_number"], "12345678");
   EXPECT_EQ(ReadText(list), before);
 }
