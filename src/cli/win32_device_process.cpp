@@ -28,12 +28,20 @@ namespace {
 constexpr DWORD kPipeBufferBytes = 64 * 1024;
 constexpr int kPollMilliseconds = 10;
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+// The program's own text is UTF-8; its command line's arguments come in the
+// system's code page (main's argv), so text that is no UTF-8 is read in that
+// code page, and the child gets back the very argument the runner got.
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  UINT codePage = CP_UTF8;
+  int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (length == 0) {
+    codePage = CP_ACP;
+    length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+  }
   std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
   return wide;
 }
 
@@ -134,7 +142,9 @@ DeviceProcess::DeviceProcess(const std::string& program, const std::vector<std::
   given.push_back(std::string(kStopEventVariable) + "=" + HandleValue(m_stopEvent));
   std::wstring block = EnvironmentBlock(given);
   const std::wstring applicationName = Wide(program);
-  std::wstring commandLine = Wide(WindowsCommandLine(program, args));
+  // Each part converted on its own: the program's path is UTF-8, the arguments may not be.
+  std::wstring commandLine = Wide(WindowsCommandLine(program, {}));
+  for (const std::string& arg : args) commandLine += L" " + Wide(QuoteWindowsArgument(arg));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
