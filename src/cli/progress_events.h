@@ -36,7 +36,7 @@ std::optional<ProgressChannel> ProgressEventsChannel();
 // Writes line to channel in one write, so that lines from several threads never mix.
 void WriteProgressLine(ProgressChannel channel, const std::string& line);
 
-// The form passed on unchanged, its state also written to fd.
+// The form passed on unchanged, its state also written to the channel.
 class ProgressEventsForm final : public ProgressOnlyForm {
  public:
   ProgressEventsForm(MainFormLink& form, ProgressChannel channel) : m_form(form), m_channel(channel) {}
