@@ -1,8 +1,9 @@
 // One device of several ports at once on Windows: a child run of this program,
 // as on POSIX. Its standard output, standard error and progress channel are
 // anonymous pipes read by polling (PeekNamedPipe, then a read of what is
-// there): one thread serves every device without reader threads to stop, and
-// a look every 10 ms costs nothing beside a transfer's pace.
+// there): one thread serves every device without reader threads to stop. A
+// look every 20 ms is far quicker than the lines are drawn (10 a second) and
+// costs the runner about 1 % of a core for 2 devices (measured under wine).
 //
 // Stopping: the child's win32 interrupts watch an event it inherits
 // (kStopEventVariable), and setting it is one Ctrl+Break there. A console
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr DWORD kPipeBufferBytes = 64 * 1024;
-constexpr int kPollMilliseconds = 10;
+constexpr int kPollMilliseconds = 20;
 
 // The program's own text is UTF-8; its command line's arguments come in the
 // system's code page (main's argv), so text that is no UTF-8 is read in that
