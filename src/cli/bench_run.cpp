@@ -16,6 +16,7 @@
 #include "cli/prompt.h"
 #include "platform/system/program_folder.h"
 #include "platform/system/terminal.h"
+#include "platform/system/utf8_path.h"
 #include "update/device_operation.h"
 #include "update/dispatcher.h"
 #include "update/update_messages.h"
@@ -35,9 +36,9 @@ constexpr int kPumpMilliseconds = 100;
 
 std::string ProgramPath() {
 #ifdef _WIN32
-  return (platform::ProgramFolder() / "talvexupdate-cli.exe").string();
+  return platform::Utf8FromPath(platform::ProgramFolder() / "talvexupdate-cli.exe");
 #else
-  return (platform::ProgramFolder() / "talvexupdate-cli").string();
+  return platform::Utf8FromPath(platform::ProgramFolder() / "talvexupdate-cli");
 #endif
 }
 
@@ -85,10 +86,8 @@ json ReportOf(const BenchRequest& request, Device& device) {
   const json report = json::parse(process.Out(), nullptr, false);
   if (report.is_object() && report.contains("outcome")) return report;
   const int status = process.ExitStatus();
-  if (status > 128) {
-    return StandInReport(request, device.line.port, "crashed", "ended by signal " + std::to_string(status - 128),
-                         status);
-  }
+  if (const std::string how = process.AbnormalEnd(); !how.empty())
+    return StandInReport(request, device.line.port, "crashed", how, status);
   return StandInReport(request, device.line.port, "failed", device.lastMessage, status);
 }
 

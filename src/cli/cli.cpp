@@ -108,7 +108,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     console.SetLog([&doc](const std::string& line) { doc.m_logView.AppendLine(line); });
     // A child run of several ports at once also hands its progress to the runner.
     std::optional<ProgressEventsForm> events;
-    if (const int fd = ProgressEventsDescriptor(); fd >= 0) events.emplace(console, fd);
+    if (const auto channel = ProgressEventsChannel()) events.emplace(console, *channel);
     InterruptibleForm form(events ? static_cast<MainFormLink&>(*events) : console);
     doc.m_pView = &form;
     LogTap log(doc.m_logView);

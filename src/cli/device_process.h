@@ -4,7 +4,7 @@
 // (progress_events.h) handed over line by line as they come. Its standard
 // input is empty, so it never waits for an answer; it runs in a process group
 // of its own, so a Ctrl+C on the terminal reaches the runner only, which
-// passes it on once (Terminate).
+// passes it on once (Terminate). posix_/win32_device_process.cpp.
 
 #include <memory>
 #include <string>
@@ -21,11 +21,15 @@ class DeviceProcess {
 
   // Empty when it started; otherwise why not.
   const std::string& StartError() const { return m_startError; }
-  // Asks the child to stop as a SIGTERM does (its own terminated path); once.
+  // Asks the child to stop as a SIGTERM (on Windows a Ctrl+Break) does: its own terminated path; once.
   void Terminate();
   bool Ended() const { return m_bEnded; }
-  // After Ended: the exit status, or 128 + the signal that ended it.
+  // After Ended: the exit status, or 128 + the signal that ended it (on
+  // Windows the exit code, an exception's code when one ended it).
   int ExitStatus() const { return m_nExitStatus; }
+  // After Ended: how it ended without an exit status of its own ("ended by
+  // signal 11", "ended by exception 0xC0000005"), or empty when it exited.
+  std::string AbnormalEnd() const;
   // After Ended: the CPU seconds (user and system) it used.
   double CpuSeconds() const { return m_cpuSeconds; }
   // Everything it wrote on standard output so far.
@@ -39,7 +43,11 @@ class DeviceProcess {
 
  private:
   struct Stream {
+#ifdef _WIN32
+    void* pipe = nullptr;  // the read end's HANDLE; null once the child's end closed
+#else
     int fd = -1;
+#endif
     std::string pending;
   };
   static std::vector<std::string> TakeLines(Stream& stream);
@@ -48,6 +56,10 @@ class DeviceProcess {
 
   std::string m_startError;
   long long m_pid = -1;
+#ifdef _WIN32
+  void* m_process = nullptr;    // HANDLE
+  void* m_stopEvent = nullptr;  // HANDLE the child watches (Terminate)
+#endif
   bool m_bTerminated = false;
   bool m_bEnded = false;
   int m_nExitStatus = -1;

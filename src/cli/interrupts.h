@@ -10,6 +10,11 @@
 
 #include <atomic>
 
+// Windows: a device's run of several ports at once finds here the value of an
+// event it inherited from the runner; the runner setting it is one request to
+// stop, as a Ctrl+Break (win32_device_process.cpp says why not a console event).
+inline constexpr const char* kStopEventVariable = "TALVEXUPDATE_STOP_EVENT";
+
 class InterruptCatcher {
  public:
   // cancel: the flag an interrupt sets at once (the form's m_bCancel).

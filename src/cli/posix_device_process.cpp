@@ -100,6 +100,10 @@ DeviceProcess::~DeviceProcess() {
     if (stream->fd >= 0) close(stream->fd);
 }
 
+std::string DeviceProcess::AbnormalEnd() const {
+  return m_nExitStatus > 128 ? "ended by signal " + std::to_string(m_nExitStatus - 128) : std::string();
+}
+
 void DeviceProcess::Terminate() {
   if (m_pid <= 0 || m_bEnded || m_bTerminated) return;
   m_bTerminated = true;

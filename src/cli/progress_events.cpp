@@ -1,9 +1,6 @@
 #include "cli/progress_events.h"
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
-
-#include "cli/command.h"
 
 namespace {
 // A terminal redraws about this often; more would only cost the child CPU.
@@ -26,13 +23,6 @@ std::optional<ProgressState> ParseProgressStateLine(const std::string& line) {
   state.pos = parsed.value("pos", 0LL);
   state.text = parsed.value("text", std::string());
   return state;
-}
-
-int ProgressEventsDescriptor() {
-  const char* value = std::getenv(kProgressFdVariable);
-  long long fd = -1;
-  if (value == nullptr || !ParseCount(value, fd) || fd < 3 || fd > 1024) return -1;
-  return static_cast<int>(fd);
 }
 
 bool ProgressEventsForm::BeginProgress(int low, int high, std::string caption, int step) {
@@ -77,5 +67,5 @@ void ProgressEventsForm::Update(bool begun, bool ended, const std::string& text,
   const auto now = std::chrono::steady_clock::now();
   if (!begun && !ended && now - m_lastWritten < kLeastInterval) return;
   m_lastWritten = now;
-  WriteProgressLine(m_fd, ProgressStateLine(m_state));
+  WriteProgressLine(m_channel, ProgressStateLine(m_state));
 }

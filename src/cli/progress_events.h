@@ -1,13 +1,15 @@
 #pragma once
 // The progress of a one-port run as lines for the process that started it:
 // when several ports run at once, each device is a child run of this program
-// with kProgressFdVariable naming a descriptor, and its form's state goes
+// with kProgressFdVariable naming the write end of a pipe (a descriptor on
+// POSIX, an inherited handle's value on Windows), and its form's state goes
 // there as one compact JSON object a line ({"active","low","high","pos","text"}),
 // the latest state at most about ten times a second, and always at a run's
 // begin and end. Hidden on purpose: it is the runner's channel, not an option
 // for the operator, so it is not in the help.
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,16 +29,17 @@ struct ProgressState {
 std::string ProgressStateLine(const ProgressState& state);
 std::optional<ProgressState> ParseProgressStateLine(const std::string& line);
 
-// The descriptor kProgressFdVariable names, or -1 when it names none.
-int ProgressEventsDescriptor();
-// Writes line to fd in one write, so that lines from several threads never mix
-// (posix_/win32_progress_pipe.cpp).
-void WriteProgressLine(int fd, const std::string& line);
+// The pipe's write end: a descriptor on POSIX, a handle's value on Windows.
+using ProgressChannel = std::intptr_t;
+// The channel kProgressFdVariable names, if it names one (posix_/win32_progress_pipe.cpp).
+std::optional<ProgressChannel> ProgressEventsChannel();
+// Writes line to channel in one write, so that lines from several threads never mix.
+void WriteProgressLine(ProgressChannel channel, const std::string& line);
 
-// The form passed on unchanged, its state also written to fd.
+// The form passed on unchanged, its state also written to the channel.
 class ProgressEventsForm final : public ProgressOnlyForm {
  public:
-  ProgressEventsForm(MainFormLink& form, int fd) : m_form(form), m_fd(fd) {}
+  ProgressEventsForm(MainFormLink& form, ProgressChannel channel) : m_form(form), m_channel(channel) {}
 
   bool BeginProgress(int low, int high, std::string caption, int step) override;
   bool StepProgress(std::string text) override;
@@ -47,7 +50,7 @@ class ProgressEventsForm final : public ProgressOnlyForm {
   void Update(bool begun, bool ended, const std::string& text, std::optional<long long> pos);
 
   MainFormLink& m_form;
-  int m_fd;
+  ProgressChannel m_channel;
   // Worker and UI thread both report.
   std::mutex m_mutex;
   ProgressState m_state;
