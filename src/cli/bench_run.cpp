@@ -34,14 +34,6 @@ using nlohmann::json;
 
 constexpr int kPumpMilliseconds = 100;
 
-std::string ProgramPath() {
-#ifdef _WIN32
-  return platform::Utf8FromPath(platform::ProgramFolder() / "talvexupdate-cli.exe");
-#else
-  return platform::Utf8FromPath(platform::ProgramFolder() / "talvexupdate-cli");
-#endif
-}
-
 // The one-port run's command for one port. The disclaimer and the warning
 // were answered for the whole run (kAgreedForRunVariable); --yes accepts the
 // device information, whose OK stays disabled until its checks pass. Without
@@ -154,7 +146,7 @@ int RunBench(CliContext& ctx, const BenchRequest& request) {
   if (StopRequested()) return ReportEveryPort(ctx, request, "cancelled", kMsgUpdateCancelled, kExitDeclined);
 
   std::vector<Device> devices(request.ports.size());
-  const std::string program = ProgramPath();
+  const std::string program = CliProgramPath();
   for (size_t i = 0; i < devices.size(); ++i) {
     devices[i].line.port = request.ports[i];
     devices[i].process = std::make_unique<DeviceProcess>(program, ChildArgs(request, request.ports[i]),

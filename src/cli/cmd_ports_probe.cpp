@@ -1,11 +1,12 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
-#include <nlohmann/json.hpp>
 
-#include "cli/child_output.h"
 #include "cli/command.h"
+#include "cli/device_process.h"
 #include "cli/exit_status.h"
 #include "cli/ports_probe.h"
 #include "platform/serial/port_names.h"
@@ -17,6 +18,8 @@ using nlohmann::json;
 // One port probed by `device --yes`: the document's own handshake at both
 // rates, the dialog accepted, and for a device with a serial number (or one
 // that could only be given one) the decision 0xFC. It writes nothing else.
+constexpr int kPumpMilliseconds = 100;
+
 std::vector<std::string> ProbeArgs(const std::string& port) { return {"device", "--port", port, "--yes", "--json"}; }
 
 // What the probe of port found, from the child's report.
@@ -82,14 +85,24 @@ int ProbePorts(CliContext& ctx, std::vector<std::string> ports, bool asJson) {
   // device that hangs or a probe that crashes touches no other port. A silent
   // port takes the product's full time-outs, so side by side a bench of eight
   // takes about as long as one port.
-  std::vector<std::unique_ptr<ChildOutput>> children;
-  for (const std::string& port : ports) children.push_back(std::make_unique<ChildOutput>(ProbeArgs(port)));
+  std::vector<std::unique_ptr<DeviceProcess>> children;
+  std::vector<DeviceProcess*> running;
+  for (const std::string& port : ports) {
+    children.push_back(std::make_unique<DeviceProcess>(CliProgramPath(), ProbeArgs(port), std::vector<std::string>{}));
+    if (children.back()->StartError().empty()) running.push_back(children.back().get());
+  }
+  while (!running.empty()) {
+    DeviceProcess::Pump(running, kPumpMilliseconds);
+    for (DeviceProcess* child : running) child->TakeErrorLines();  // the probe reports what the report says
+    running.erase(std::remove_if(running.begin(), running.end(), [](DeviceProcess* p) { return p->Ended(); }),
+                  running.end());
+  }
   json results = json::array();
   bool answered = false;
   for (size_t i = 0; i < ports.size(); ++i) {
-    std::string output;
-    const int status = children[i]->Finish(output);
-    results.push_back(ProbeResult(ports[i], status, output));
+    const DeviceProcess& child = *children[i];
+    const int status = child.StartError().empty() && child.AbnormalEnd().empty() ? child.ExitStatus() : -1;
+    results.push_back(ProbeResult(ports[i], status, child.Out()));
     answered = answered || results.back()["answered"].get<bool>();
   }
 

@@ -1,5 +1,5 @@
 #pragma once
-// One device of a several-port run: a child run of this program for one port,
+// One device of a several-port run, or one port's probe: a child run of this program for one port,
 // its standard output kept whole, its standard error and its progress lines
 // (progress_events.h) handed over line by line as they come. Its standard
 // input is empty, so it never waits for an answer; it runs in a process group
@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The command-line program beside this one (itself, when it is talvexupdate-cli).
+std::string CliProgramPath();
 
 class DeviceProcess {
  public:
