@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_device_file.h"
+#include "silent_child.h"
 #include "cli/simulator_process.h"
 
 namespace {
@@ -85,19 +86,8 @@ void BM_DevicesAtOnceAt38400(benchmark::State& state) {
         args.insert(args.end(), {"--port", sims.back()->PtyPath()});
       }
       args.insert(args.end(), {path, "--yes", "--force"});
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
       const Clock::time_point start = Clock::now();
-      const pid_t pid = fork();
-      if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, STDIN_FILENO);
-        dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-      }
+      const pid_t pid = benchupdate::StartSilently(args);
       // Ended but not yet waited for: its own CPU and its children's, apart, from /proc.
       siginfo_t info{};
       waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);

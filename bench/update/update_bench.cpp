@@ -25,6 +25,7 @@
 
 #include "app/update_doc.h"
 #include "bench_device_file.h"
+#include "silent_child.h"
 #include "core/main_form_link.h"
 #include "devsim_process.h"
 #include "firmware/mem_map.h"
@@ -179,19 +180,8 @@ CliRun RunCliUpdate(const std::vector<std::string>& simArgs, bool tightTimers = 
   e2e::DevsimProcess simulator(TALVEX_DEVSIM, sim);
   if (tightTimers) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
   std::vector<std::string> args = {TALVEX_CLI, "update", "--port", simulator.ptyPath(), path, "--yes", "--force"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   const Clock::time_point start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, STDIN_FILENO);
-    dup2(devnull, STDOUT_FILENO);
-    dup2(devnull, STDERR_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t pid = benchupdate::StartSilently(args);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);

@@ -1,10 +1,9 @@
 #include "cli/device_log_file.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "cli/utc_time.h"
 #include "platform/system/utf8_path.h"
 
 namespace {
@@ -25,18 +24,7 @@ std::string SafePart(const std::string& text) {
   return part.empty() ? "port" : part;
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
+std::string UtcStamp() { return UtcNow("%Y%m%dT%H%M%SZ"); }
 
 }  // namespace
 

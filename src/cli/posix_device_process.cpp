@@ -142,15 +142,6 @@ void DeviceProcess::Reap() {
   m_cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
-std::vector<std::string> DeviceProcess::TakeLines(Stream& stream) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = stream.pending.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(stream.pending.substr(start, end - start));
-  stream.pending.erase(0, start);
-  return lines;
-}
-
 void DeviceProcess::Pump(const std::vector<DeviceProcess*>& processes, int timeoutMs) {
   std::vector<pollfd> waits;
   std::vector<std::pair<DeviceProcess*, Stream*>> owners;

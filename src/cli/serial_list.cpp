@@ -1,8 +1,6 @@
 #include "cli/serial_list.h"
 
-#include <chrono>
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 #include <system_error>
 
 #include "cli/device_dialog.h"
+#include "cli/utc_time.h"
 #include "platform/serial/serial_port.h"
 #include "platform/system/file_lock.h"
 #include "platform/system/utf8_path.h"
@@ -20,18 +19,6 @@ constexpr const char* kProgrammed = " programmed on ";
 constexpr const char* kReserved = " reserved for ";
 constexpr const char* kSentTo = " sent to ";
 
-std::string UtcNow() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -100,7 +87,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& texts, std::ve
 
 }  // namespace
 
-SerialList::SerialList(std::string path) : m_path(std::move(path)), m_now(UtcNow) {}
+SerialList::SerialList(std::string path) : m_path(std::move(path)), m_now([] { return UtcNow("%Y-%m-%dT%H:%M:%SZ"); }) {}
 
 // Written back unchanged: a list that cannot be locked or replaced is told
 // now, before anything is sent, not when a device waits for its number.

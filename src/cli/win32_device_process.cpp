@@ -233,15 +233,6 @@ void DeviceProcess::Reap() {
   m_bEnded = true;
 }
 
-std::vector<std::string> DeviceProcess::TakeLines(Stream& stream) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = stream.pending.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(stream.pending.substr(start, end - start));
-  stream.pending.erase(0, start);
-  return lines;
-}
-
 void DeviceProcess::Pump(const std::vector<DeviceProcess*>& processes, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
