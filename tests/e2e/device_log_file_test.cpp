@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli_process.h"
 #include "devsim_process.h"
+#include "support/digit_pattern.h"
 #include "support/samples.h"
 #include "support/temp_files.h"
 
@@ -65,8 +65,8 @@ TEST(LogOption, EachRunWritesTheDevicesLogToAFileNamedByPortSerialNumberAndTime)
     const auto files = Files(dir);
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files[0].filename().string();
-    EXPECT_TRUE(std::regex_match(name, std::regex(PortPart(sim.ptyPath()) + "_" + row.serialPart +
-                                                  "_[0-9]{8}T[0-9]{6}Z\\.log")))
+    EXPECT_TRUE(testsupport::MatchesDigitPattern(name, PortPart(sim.ptyPath()) + "_" + row.serialPart +
+                                                           "_????????T??????Z.log"))
         << name;
     const std::string log = ReadText(files[0]);
     EXPECT_EQ(log.rfind("Loading Hex File...\n", 0), 0u) << log.substr(0, 200);

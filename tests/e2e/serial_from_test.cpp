@@ -10,7 +10,6 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "cli/exit_status.h"
 #include "cli_process.h"
 #include "devsim_process.h"
+#include "support/digit_pattern.h"
 #include "support/samples.h"
 #include "support/temp_files.h"
 
@@ -52,7 +52,7 @@ UpdateRun Update(const std::string& port, const std::string& list) {
   return {status, nlohmann::json::parse(cli.Out(), nullptr, false), cli.Err()};
 }
 
-const std::string kTime = "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z";
+const std::string kTime = "????-??-??T??:??:??Z";
 
 std::string Programmed(const std::string& number, const std::string& port) {
   return "# " + number + " programmed on " + port + " at " + kTime;
@@ -63,16 +63,14 @@ std::string Reserved(const std::string& number, const std::string& port) {
          "giving the number again";
 }
 
-// The list's lines as patterns, "/dev/pts/N" quoted.
+// The list's lines as patterns (testsupport::MatchesDigitPattern).
 void ExpectList(const std::string& path, const std::vector<std::string>& patterns) {
   std::istringstream text(ReadText(path));
   std::vector<std::string> lines;
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), patterns.size()) << ReadText(path);
-  for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << lines[i];
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(testsupport::MatchesDigitPattern(lines[i], patterns[i])) << lines[i];
 }
-
-std::string Quoted(const std::string& text) { return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"); }
 
 TEST(SerialFrom, EachRunTakesTheNextNumberAndTheListSaysWhereItWent) {
   const std::string list = testsupport::WriteTemp("serials-two-runs.txt", "# bench 3\nTVX-000101\nTVX-000102\nTVX-000103\n");
@@ -80,7 +78,7 @@ TEST(SerialFrom, EachRunTakesTheNextNumberAndTheListSaysWhereItWent) {
   for (const char* number : {"TVX-000101", "TVX-000102"}) {
     auto sim = Device();
     ASSERT_FALSE(sim->ptyPath().empty());
-    ports.push_back(Quoted(sim->ptyPath()));
+    ports.push_back(sim->ptyPath());
     const UpdateRun run = Update(sim->ptyPath(), list);
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.report["outcome"], "completed");
@@ -123,7 +121,7 @@ TEST(SerialFrom, ANumberThatNeverReachedTheDeviceIsFreeAgainOneThatMayHaveIsNot)
     const UpdateRun run = Update(sim.ptyPath(), list);
     EXPECT_EQ(run.status, row.status) << run.err;
     if (row.kept)
-      ExpectList(list, {"# TVX-000101 sent to " + Quoted(sim.ptyPath()) + " at " + kTime +
+      ExpectList(list, {"# TVX-000101 sent to " + sim.ptyPath() + " at " + kTime +
                         ", not confirmed: the device may hold it; check the device before giving the number again"});
     else
       ExpectList(list, {"TVX-000101"});
@@ -141,7 +139,7 @@ TEST(SerialFrom, ARunKilledHoldingANumberLeavesItOutOfUse) {
     cli.Signal(SIGKILL);
     EXPECT_EQ(cli.Finish(), 128 + SIGKILL);
   }
-  ExpectList(list, {Reserved("TVX-000101", Quoted(killedPort)), "TVX-000102"});
+  ExpectList(list, {Reserved("TVX-000101", killedPort), "TVX-000102"});
   {
     // A run stopped by a signal it handles ends through Cancel, before the
     // device programmed a block: its number is free again.
@@ -152,12 +150,12 @@ TEST(SerialFrom, ARunKilledHoldingANumberLeavesItOutOfUse) {
     cli.Signal(SIGTERM);
     EXPECT_EQ(cli.Finish(), kExitFailed);
   }
-  ExpectList(list, {Reserved("TVX-000101", Quoted(killedPort)), "TVX-000102"});
+  ExpectList(list, {Reserved("TVX-000101", killedPort), "TVX-000102"});
   auto sim = Device();
   const UpdateRun run = Update(sim->ptyPath(), list);
   EXPECT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(sim->Report()["serial_number"], "TVX-000102");
-  ExpectList(list, {Reserved("TVX-000101", Quoted(killedPort)), Programmed("TVX-000102", Quoted(sim->ptyPath()))});
+  ExpectList(list, {Reserved("TVX-000101", killedPort), Programmed("TVX-000102", sim->ptyPath())});
 }
 
 TEST(SerialFrom, TwoRunsAtTheSameTimeTakeTwoNumbers) {
