@@ -66,7 +66,7 @@ TEST(LogOption, EachRunWritesTheDevicesLogToAFileNamedByPortSerialNumberAndTime)
     ASSERT_EQ(files.size(), 1u);
     const std::string name = files[0].filename().string();
     EXPECT_TRUE(testsupport::MatchesDigitPattern(name, PortPart(sim.ptyPath()) + "_" + row.serialPart +
-                                                           "_????????T??????Z.log"))
+                                                           "_~~~~~~~~T~~~~~~Z.log"))
         << name;
     const std::string log = ReadText(files[0]);
     EXPECT_EQ(log.rfind("Loading Hex File...\n", 0), 0u) << log.substr(0, 200);

@@ -52,7 +52,7 @@ UpdateRun Update(const std::string& port, const std::string& list) {
   return {status, nlohmann::json::parse(cli.Out(), nullptr, false), cli.Err()};
 }
 
-const std::string kTime = "????-??-??T??:??:??Z";
+const std::string kTime = "~~~~-~~-~~T~~:~~:~~Z";
 
 std::string Programmed(const std::string& number, const std::string& port) {
   return "# " + number + " programmed on " + port + " at " + kTime;

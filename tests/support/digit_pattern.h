@@ -7,12 +7,12 @@
 
 namespace testsupport {
 
-// pattern: the text as it must stand, each '?' standing for one decimal digit.
+// pattern: the text as it must stand, each '~' standing for one decimal digit.
 inline bool MatchesDigitPattern(std::string_view text, std::string_view pattern) {
   if (text.size() != pattern.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
-    if (pattern[i] == '?' ? !digit : text[i] != pattern[i]) return false;
+    if (pattern[i] == '~' ? !digit : text[i] != pattern[i]) return false;
   }
   return true;
 }
