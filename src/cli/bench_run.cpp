@@ -14,6 +14,7 @@
 #include "cli/device_session.h"
 #include "cli/interrupts.h"
 #include "cli/prompt.h"
+#include "cli/update_report.h"
 #include "platform/system/program_folder.h"
 #include "platform/system/terminal.h"
 #include "platform/system/utf8_path.h"
@@ -55,11 +56,14 @@ std::vector<std::string> ChildArgs(const BenchRequest& request, const std::strin
 // one-port run's object with what is known.
 json StandInReport(const BenchRequest& request, const std::string& port, const std::string& outcome,
                    const std::string& reason, int status) {
-  return {{"port", port},       {"file", std::filesystem::path(request.file).filename().string()},
-          {"mode", request.mode}, {"outcome", outcome},
-          {"reason", reason.empty() ? json(nullptr) : json(reason)},
-          {"exit_status", status}, {"worker", nullptr}, {"baud", nullptr}, {"device", nullptr},
-          {"transfer", nullptr},  {"seconds", nullptr}};
+  UpdateReport report;
+  report.port = port;
+  report.file = std::filesystem::path(request.file).filename().string();
+  report.mode = request.mode;
+  report.outcome = outcome;
+  report.reason = reason;
+  report.status = status;
+  return UpdateReportJson(report);
 }
 
 struct Device {

@@ -11,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/update_report.h"
 #include "cli/update_request.h"
+#include "cli/serial_list.h"
 #include "cli/update_run.h"
 #include "update/dispatcher.h"
 
@@ -113,7 +114,14 @@ ParsedUpdate ParseUpdate(CliContext& ctx, const std::vector<std::string>& args) 
 int RunUpdateCommand(CliContext& ctx, const std::vector<std::string>& args) {
   const ParsedUpdate parsed = ParseUpdate(ctx, args);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
-  if (const BenchRequest* bench = std::get_if<BenchRequest>(&parsed)) return RunBench(ctx, *bench);
+  if (const BenchRequest* bench = std::get_if<BenchRequest>(&parsed)) {
+    // A bad list line is told once, before any question, not by every device's run.
+    if (bench->serialFrom) {
+      if (const std::string problem = SerialList(*bench->serialFrom).Check(); !problem.empty())
+        return UsageError(ctx, kUpdateCommand, "--serial-from " + problem);
+    }
+    return RunBench(ctx, *bench);
+  }
   const UpdateRequest& request = std::get<UpdateRequest>(parsed);
   // The list and the log are checked before the file is loaded, so that a
   // bad list line or an unusable folder stops the run before anything is sent.

@@ -33,20 +33,24 @@ json TransferJson(const OVTransferCounters& counters) {
           {"disconnected", counters.disconnected}};
 }
 
+json UpdateReportJson(const UpdateReport& r) {
+  return {{"port", r.port},
+          {"file", r.file},
+          {"mode", r.mode},
+          {"outcome", r.outcome},
+          {"reason", ReasonJson(r.status, r.reason)},
+          {"exit_status", r.status},
+          {"worker", r.worker},
+          {"baud", r.baud},
+          {"device", r.device},
+          {"transfer", r.transfer},
+          {"seconds", r.seconds},
+          {"programmed_serial_number", r.programmedSerialNumber}};
+}
+
 int ReportUpdate(CliContext& ctx, bool asJson, const UpdateReport& r) {
   if (asJson) {
-    const json report = {{"port", r.port},
-                         {"file", r.file},
-                         {"mode", r.mode},
-                         {"outcome", r.outcome},
-                         {"reason", ReasonJson(r.status, r.reason)},
-                         {"exit_status", r.status},
-                         {"worker", r.worker},
-                         {"baud", r.baud},
-                         {"device", r.device},
-                         {"transfer", r.transfer},
-                         {"seconds", r.seconds},
-                         {"programmed_serial_number", r.programmedSerialNumber}};
+    const json report = UpdateReportJson(r);
     ctx.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
     return r.status;
   }

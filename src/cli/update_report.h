@@ -28,5 +28,7 @@ struct UpdateReport {
 // How a started transfer ended, in words for the report.
 const char* TransferOutcomeText(OVTransferCounters::Outcome outcome);
 nlohmann::json TransferJson(const OVTransferCounters& counters);
+// The report as the one JSON object `update --json` prints.
+nlohmann::json UpdateReportJson(const UpdateReport& report);
 // Prints report on ctx.out; returns its exit status.
 int ReportUpdate(CliContext& ctx, bool asJson, const UpdateReport& report);

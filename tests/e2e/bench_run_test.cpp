@@ -19,6 +19,7 @@
 #include "cli_process.h"
 #include "final_messages.h"
 #include "support/samples.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -172,7 +173,10 @@ TEST(SeveralPorts, StopsBeforeAnyDeviceAsOnePortRunDoes) {
   Bench bench;
   for (int i = 0; i < 2; ++i) bench.Add(DeviceFor());
   ASSERT_TRUE(bench.Started());
+  const std::string badList = testsupport::WriteTemp("bench-serials.txt", "TVX-000101\nTVX-1\n");
   const std::vector<StopRow> rows = {
+      {"a bad line in the serial number list", {"--json", "--yes", "--serial-from", badList}, kExitUsage, nullptr,
+       "talvexupdate-cli: --serial-from " + badList + " line 2: the serial number takes 8 to 12 characters, not 5\n"},
       {"disclaimer declined without a terminal", {"--json"}, kExitDeclined, "cancelled"},
       {"one --serial for several devices", {"--json", "--yes", "--serial", "ABCDEFGH"}, kExitUsage, nullptr,
        "talvexupdate-cli: --serial takes one device's number: with several --port give --serial-from LIST\n"},
